@@ -1,0 +1,37 @@
+# Thin wrapper over the CMake presets. `make run ARGS="--device phone"` passes options to the app.
+ARGS ?=
+JOBS ?= $(shell nproc)
+
+.PHONY: setup release debug sanitize run test test-release test-sanitize smoke clean
+
+setup:
+	@bash tools/setup.sh
+
+build/%/build.ninja: CMakeLists.txt CMakePresets.json | setup
+	cmake --preset $* >/dev/null
+
+release: setup build/release/build.ninja
+	cmake --build --preset release -j $(JOBS)
+
+debug: setup build/debug/build.ninja
+	cmake --build --preset debug -j $(JOBS)
+
+sanitize: setup build/sanitize/build.ninja
+	cmake --build --preset sanitize -j $(JOBS)
+
+run: release
+	./build/release/pelmora-hindi --assets build/release/assets $(ARGS)
+
+test-release: release
+	ctest --preset release
+
+test-sanitize: sanitize
+	ctest --preset sanitize
+
+smoke: release
+	bash tools/smoke-x11.sh build/release
+
+test: test-release test-sanitize smoke
+
+clean:
+	rm -rf build

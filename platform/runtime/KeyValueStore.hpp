@@ -1,0 +1,96 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+
+namespace runtime {
+
+// An object that can be kept in a store: written as its registered class name and its bytes.
+class StoredObject {
+public:
+    virtual ~StoredObject() = default;
+    virtual std::string storedClassName() const = 0;
+    virtual std::string toBytes() const = 0;
+};
+
+using StoredObjectPtr = std::shared_ptr<StoredObject>;
+using StoreValue = std::variant<std::monostate, bool, double, std::string, StoredObjectPtr>;
+
+// Class name -> reader of the bytes. An unregistered name reads back as null, with a warning.
+class StoredClassRegistry {
+public:
+    using Reader = std::function<StoredObjectPtr(const std::string& bytes)>;
+    static void registerClass(const std::string& name, Reader reader);
+    static bool isRegistered(const std::string& name);
+    static StoredObjectPtr read(const std::string& name, const std::string& bytes);
+};
+
+// One database file holding every named store; each write is committed at once.
+class KeyValueStore {
+public:
+    // The store of the app's data folder (Runtime options' --data, else the user data folder).
+    static KeyValueStore& ref();
+    static std::string defaultPath();
+
+    explicit KeyValueStore(const std::string& path);
+    ~KeyValueStore();
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+    const std::string& path() const { return path_; }
+    // Set when a damaged file was moved aside at open.
+    const std::optional<std::string>& movedAsideTo() const { return movedAside_; }
+
+    StoreValue get(const std::string& store, const std::string& field) const;
+    bool has(const std::string& store, const std::string& field) const;
+    // Returns false (and says why on standard error) when the write did not commit.
+    bool set(const std::string& store, const std::string& field, const StoreValue& value);
+    bool remove(const std::string& store, const std::string& field);
+    bool clear(const std::string& store);
+    std::vector<std::string> fields(const std::string& store) const;
+
+private:
+    void openOrRecover();
+    bool openAt();
+    void close();
+    bool exec(const char* sql, const std::string& store, const std::string& field,
+              const StoreValue* value);
+
+    std::string path_;
+    std::optional<std::string> movedAside_;
+    sqlite3* db_ = nullptr;
+};
+
+// A named store: the fields of one name in the app's database.
+class NamedStore {
+public:
+    explicit NamedStore(std::string name, KeyValueStore* db = nullptr);
+    const std::string& name() const { return name_; }
+    StoreValue get(const std::string& field) const;
+    bool has(const std::string& field) const;
+    bool set(const std::string& field, const StoreValue& value);
+    bool remove(const std::string& field);
+    bool clear();
+
+    // Typed reads: the fallback when the field is missing or of another kind.
+    std::optional<bool> getBool(const std::string& field) const;
+    std::optional<double> getNumber(const std::string& field) const;
+    std::optional<std::string> getString(const std::string& field) const;
+    template <class T> std::shared_ptr<T> getObject(const std::string& field) const {
+        auto v = get(field);
+        if (auto* p = std::get_if<StoredObjectPtr>(&v)) return std::dynamic_pointer_cast<T>(*p);
+        return nullptr;
+    }
+
+private:
+    KeyValueStore& db() const;
+    std::string name_;
+    KeyValueStore* db_;
+};
+
+} // namespace runtime

@@ -1,0 +1,35 @@
+#pragma once
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace runtime {
+
+// Thrown for unknown or malformed command-line options; the caller prints usageText() and exits 2.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct Options {
+    int windowWidth = 1024;
+    int windowHeight = 768;
+    std::string device = "desktop"; // desktop, phone or tablet
+    int screenWidth = 0;            // 0: the device's default
+    int screenHeight = 0;
+    double ppi = 0; // 0: the device's default
+    bool headless = false;
+    std::string inputFile;
+    std::string shotsDir;
+    double until = 0; // 0: run until closed
+    std::string assetsDir;
+    std::string dataDir;
+    bool help = false;
+
+    bool isMobile() const { return device != "desktop"; }
+};
+
+Options parseOptions(const std::vector<std::string>& args);
+Options parseOptions(int argc, char** argv);
+std::string usageText();
+
+} // namespace runtime

@@ -1,0 +1,57 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace runtime {
+
+// A decoded sound, ready to play on a channel.
+class Sound {
+public:
+    // nullptr (with a warning) when the file is missing or does not decode.
+    static std::shared_ptr<Sound> load(const std::string& path);
+    virtual ~Sound() = default;
+    virtual double lengthMs() const = 0;
+    virtual const std::string& path() const = 0;
+};
+
+// A sound playing. Completion is signalled once, on the main thread, unless stopped first.
+class SoundChannel {
+public:
+    virtual ~SoundChannel() = default;
+    virtual double positionMs() const = 0;
+    virtual bool playing() const = 0;
+    virtual void stop() = 0;
+    virtual void setVolume(double volume) = 0;
+    virtual void onComplete(std::function<void()> fn) = 0;
+};
+
+class SoundSystem {
+public:
+    static SoundSystem& ref();
+    // No channel for a missing sound or when every channel is busy. loops: extra repeats.
+    std::shared_ptr<SoundChannel> play(const std::shared_ptr<Sound>& sound, double volume = 1,
+                                       double startMs = 0, int loops = 0);
+    void stopAll();
+
+    // The one looping music stream.
+    bool openMusic(const std::string& path);
+    void playMusic(double volume);
+    void pauseMusic();
+    void restartMusic();
+    void stopMusic();
+    void setMusicVolume(double volume);
+    bool musicPlaying() const;
+
+    // Called by the runtime each frame: delivers completions of channels that ended.
+    void update();
+
+    ~SoundSystem();
+
+private:
+    SoundSystem();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace runtime
