@@ -45,8 +45,13 @@ public:
 
     // Called by the runtime each frame: delivers completions of channels that ended.
     void update();
+    static void updateIfCreated();
 
     ~SoundSystem();
+
+    // Whether audio could be opened; and, internally, dropping a stopped channel.
+    bool isOpen() const;
+    void forget(SoundChannel* channel);
 
 private:
     SoundSystem();
