@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -196,7 +197,8 @@ std::shared_ptr<SoundChannel> SoundSystem::play(const std::shared_ptr<Sound>& so
     Uint32 offset = Uint32(std::max(0.0, startMs) / 1000 * mixSpec().frequency) * frame;
     offset = std::min(offset, src->alen - src->alen % frame);
     ch->startMs = mixSpec().msForBytes(offset);
-    ch->lengthMs = mixSpec().msForBytes(src->alen - offset) * (std::max(loops, 0) + 1);
+    double passMs = mixSpec().msForBytes(src->alen - offset);
+    ch->lengthMs = loops < 0 ? std::numeric_limits<double>::infinity() : passMs * (loops + 1);
     ch->startedAt = clockSeconds();
     ch->virtualPlay = impl_->virtualMode;
     if (ch->virtualPlay) {
