@@ -37,7 +37,7 @@ std::shared_ptr<Texture> framed(int w, int h, int border) {
 }
 
 #define EXPECT_PIXEL(screen, x, y, rgb)                                                            \
-    EXPECT_TRUE(colorsNear((screen).pixelAtPoint(x, y), OPAQUE | (rgb)))                          \
+    EXPECT_TRUE(colorsNear((screen).pixelAtPoint(x, y), OPAQUE | (rgb)))                           \
         << "at (" << (x) << ", " << (y) << ") " << hexColor((screen).pixelAtPoint(x, y))
 
 struct RendererTest : ::testing::Test {

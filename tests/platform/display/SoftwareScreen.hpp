@@ -1,14 +1,12 @@
 #pragma once
+#include "platform/display/Engine.hpp"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 
 struct SDL_Renderer;
 struct SDL_Surface;
-
-namespace display {
-class Engine;
-}
 
 namespace testsupport {
 
