@@ -106,6 +106,7 @@ public:
     // What the object itself covers in its own coordinates (a container: nothing).
     virtual Rectangle localBounds() const { return {}; }
     virtual bool isStage() const { return false; }
+    virtual Sprite* asSprite() { return nullptr; }
 
 private:
     friend class Sprite;

@@ -1,8 +1,10 @@
 #include "platform/display/DropShadowFilter.hpp"
 
 #include "platform/display/DisplayObject.hpp"
+#include "platform/display/Engine.hpp"
 #include "platform/display/GpuTexture.hpp"
 #include "platform/display/Renderer.hpp"
+#include "platform/display/Stage.hpp"
 #include "platform/display/Texture.hpp"
 
 #include <SDL2/SDL.h>
@@ -44,6 +46,10 @@ DropShadowFilter::DropShadowFilter(double distance, double angle, std::uint32_t 
                                    double blur)
     : distance_(distance), angle_(angle), color_(color & 0xFFFFFF), alpha_(alpha),
       blur_(std::max(0.0, blur)) {}
+
+void DropShadowFilter::changed() {
+    if (Engine* e = Engine::current()) e->stage()->setRequiresRedraw();
+}
 
 void DropShadowFilter::setBlur(double b) {
     b = std::max(0.0, b);

@@ -18,22 +18,24 @@ public:
                               double alpha = 0.5, double blur = 1);
 
     double distance() const { return distance_; }
-    void setDistance(double d) { distance_ = d; }
+    void setDistance(double d) { distance_ = d, changed(); }
     double angle() const { return angle_; }
-    void setAngle(double a) { angle_ = a; }
+    void setAngle(double a) { angle_ = a, changed(); }
     std::uint32_t color() const { return color_; }
-    void setColor(std::uint32_t c) { color_ = c & 0xFFFFFF; }
+    void setColor(std::uint32_t c) { color_ = c & 0xFFFFFF, changed(); }
     double alpha() const { return alpha_; }
-    void setAlpha(double a) { alpha_ = a; }
+    void setAlpha(double a) { alpha_ = a, changed(); }
     double blur() const { return blur_; }
     void setBlur(double b);
 
     void render(DisplayObject& object, Renderer& renderer, const RenderState& state) override;
-    void invalidate() override { shadow_.reset(); }
+    void invalidate() override { shadow_.reset(), changed(); }
     // How many times the shape was rendered (once, unless invalidated).
     int renderCount() const { return renders_; }
 
 private:
+    // The filter does not know its object: any change marks the current stage.
+    static void changed();
     void build(DisplayObject& object, Renderer& renderer);
 
     double distance_, angle_;

@@ -150,3 +150,13 @@ TEST_F(TextFieldTest, ChangesMarkTheStageAndRedraw) {
     EXPECT_TRUE(screen.engine().render());
     EXPECT_GT(inkBox(screen, 100, 40, 0xFFFFFF).width, 30);
 }
+
+TEST_F(TextFieldTest, DrawnAtTheOutputDensityWithTheSameSizeInPoints) {
+    TextFormat f{"Sans", 20, 0xFFFFFF, false, HAlign::Left, VAlign::Top};
+    SoftwareScreen hi(400, 100, 2);
+    auto tf = hi.engine().stage()->addChild(std::make_shared<TextField>(200, 50, "Density", f));
+    hi.draw();
+    Rectangle ink = inkBox(hi, 400, 100, 0xFFFFFF);
+    double pointsWide = tf->textBounds().width;
+    EXPECT_NEAR(ink.width / 2, pointsWide, 3) << "twice the pixels for the same points";
+}
