@@ -16,6 +16,10 @@ constexpr const char* SYSTEM_SANS =
 constexpr const char* SYSTEM_SANS_BOLD =
     "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf";
 
+constexpr const char* SYSTEM_DEVA = "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf";
+constexpr const char* SYSTEM_DEVA_BOLD =
+    "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Bold.ttf";
+
 struct Files {
     std::string regular;
     std::string bold;
@@ -26,6 +30,8 @@ struct Registry {
     std::map<std::tuple<std::string, int>, TTF_Font*> open; // by file and size
     std::set<std::string> warned;
     std::string defaultName;
+    Files devanagari{SYSTEM_DEVA,
+                     std::filesystem::exists(SYSTEM_DEVA_BOLD) ? SYSTEM_DEVA_BOLD : ""};
     ~Registry() {
         for (auto& [key, f] : open)
             TTF_CloseFont(f);
@@ -80,14 +86,26 @@ void FontRegistry::setDefaultFont(const std::string& name) {
     registry().defaultName = name;
 }
 
-TTF_Font* FontRegistry::face(const std::string& name, int pixelSize, bool bold,
-                             bool& synthesizeBold) {
-    const Files* f = filesFor(name);
-    synthesizeBold = bold && f->bold.empty();
-    TTF_Font* font =
-        openFile(bold && !f->bold.empty() ? f->bold : f->regular, std::max(1, pixelSize));
+void FontRegistry::setDevanagariFallback(const std::string& path, const std::string& boldPath) {
+    registry().devanagari = {path, boldPath};
+}
+
+namespace {
+TTF_Font* faceOf(const Files& f, int pixelSize, bool bold, bool& synthesizeBold) {
+    synthesizeBold = bold && f.bold.empty();
+    TTF_Font* font = openFile(bold && !f.bold.empty() ? f.bold : f.regular, std::max(1, pixelSize));
     if (font) TTF_SetFontStyle(font, synthesizeBold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
     return font;
+}
+} // namespace
+
+TTF_Font* FontRegistry::devanagariFace(int pixelSize, bool bold, bool& synthesizeBold) {
+    return faceOf(registry().devanagari, pixelSize, bold, synthesizeBold);
+}
+
+TTF_Font* FontRegistry::face(const std::string& name, int pixelSize, bool bold,
+                             bool& synthesizeBold) {
+    return faceOf(*filesFor(name), pixelSize, bold, synthesizeBold);
 }
 
 } // namespace display

@@ -16,7 +16,12 @@ public:
     // The font for names that are not registered (a Latin sans-serif of the system by default).
     static void setDefaultFont(const std::string& name);
 
-    // For the engine's text code: the face at a pixel size, or null when nothing can be opened.
+    // The font for Devanagari text whose font has no Devanagari letters (Noto Sans
+    // Devanagari of the system by default).
+    static void setDevanagariFallback(const std::string& path, const std::string& boldPath = "");
+    static TTF_Font* devanagariFace(int pixelSize, bool bold, bool& synthesizeBold);
+
+    // For the engine's own text code: the face at a pixel size, or null when nothing can be opened.
     // `synthesizeBold` is set when bold must be drawn by the style.
     static TTF_Font* face(const std::string& name, int pixelSize, bool bold, bool& synthesizeBold);
 };

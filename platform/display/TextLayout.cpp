@@ -11,8 +11,8 @@
 namespace display {
 namespace {
 
-// Whether a UTF-8 string holds a character of the Devanagari blocks.
-bool hasDevanagari(const std::string& s) {
+// The first character of the Devanagari blocks in a UTF-8 string, or 0.
+std::uint32_t firstDevanagari(const std::string& s) {
     for (size_t i = 0; i < s.size();) {
         unsigned char c = s[i];
         std::uint32_t cp = c;
@@ -24,10 +24,10 @@ bool hasDevanagari(const std::string& s) {
         }
         if ((cp >= 0x0900 && cp <= 0x097F) || (cp >= 0xA8E0 && cp <= 0xA8FF) ||
             (cp >= 0x1CD0 && cp <= 0x1CFF))
-            return true;
+            return cp;
         i += len;
     }
-    return false;
+    return 0;
 }
 
 // Splits at spaces, keeping the spaces as tokens of their own.
@@ -90,7 +90,11 @@ TextLayout::Piece TextLayout::makePiece(const std::string& text, const TextRun& 
     p.space = space;
     p.color = run.color;
     p.font = FontRegistry::face(format_.font, pixelSize_, run.bold, p.synthBold);
-    p.devanagari = hasDevanagari(text);
+    std::uint32_t deva = firstDevanagari(text);
+    p.devanagari = deva != 0;
+    // A Latin font cannot draw the letters: the Devanagari fallback does.
+    if (p.font && deva && !TTF_GlyphIsProvided32(p.font, deva))
+        p.font = FontRegistry::devanagariFace(pixelSize_, run.bold, p.synthBold);
     if (p.font) {
         prepare(p);
         int w = 0, h = 0;

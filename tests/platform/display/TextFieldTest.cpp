@@ -160,3 +160,10 @@ TEST_F(TextFieldTest, DrawnAtTheOutputDensityWithTheSameSizeInPoints) {
     double pointsWide = tf->textBounds().width;
     EXPECT_NEAR(ink.width / 2, pointsWide, 3) << "twice the pixels for the same points";
 }
+
+TEST_F(TextFieldTest, DevanagariInALatinFontFallsBackToADevanagariFace) {
+    const char* hindi = "\xE0\xA4\xB9\xE0\xA4\xBF\xE0\xA4\x82\xE0\xA4\xA6\xE0\xA5\x80";
+    TextField latin(400, 100, hindi, {"Sans", 30});
+    TextField deva(400, 100, hindi, {"Deva", 30});
+    EXPECT_NEAR(latin.textBounds().width, deva.textBounds().width, 1);
+}
