@@ -36,8 +36,8 @@ void Juggler::advanceTime(double time) {
 
 void Juggler::advanceRange(std::size_t begin, std::size_t end, double time) {
     for (std::size_t i = begin; i < end; ++i) {
-        // A copy: the object stays alive through its step even if its slot is cleared.
-        const auto object = objects_[i];
+        // Raw: an object removed during its own step lives on in the graveyard until the end.
+        Animatable* const object = objects_[i].get();
         if (!object) continue;
         const std::size_t before = objects_.size();
         if (!object->isFinished()) object->advanceTime(time);
@@ -109,6 +109,7 @@ void Juggler::purge() {
 // Slots are only emptied here; the list shrinks once no step is running over it.
 void Juggler::clearSlot(std::size_t slot) {
     slots_.erase(objects_[slot].get());
+    if (depth_ > 0) graveyard_.push_back(std::move(objects_[slot]));
     objects_[slot].reset();
     needsCompact_ = true;
 }
@@ -119,6 +120,7 @@ void Juggler::compactIfSparse() {
 }
 
 void Juggler::compact() {
+    graveyard_.clear();
     if (!needsCompact_) return;
     needsCompact_ = false;
     std::size_t kept = 0;

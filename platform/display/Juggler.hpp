@@ -82,6 +82,8 @@ private:
 
     std::vector<std::shared_ptr<Animatable>> objects_;
     std::unordered_map<const Animatable*, std::size_t> slots_;
+    // Objects removed during a step, kept alive until it is over.
+    std::vector<std::shared_ptr<Animatable>> graveyard_;
     double elapsed_ = 0.0;
     int depth_ = 0;
     bool running_ = true;
