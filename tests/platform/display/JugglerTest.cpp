@@ -77,6 +77,18 @@ TEST(Juggler, TweenCompletionRemovingAnotherSkipsNoTween) {
     EXPECT_EQ(juggler.size(), 2u);
 }
 
+// The clock holds the only reference; the tween still runs code after its callback returns.
+TEST(Juggler, ObjectDroppedInItsOwnCallbackOutlivesTheStep) {
+    Juggler juggler;
+    double value = 0.0;
+    int tag = 0;
+    juggler.tween(&tag, 0.1)->animate(&value, 1.0).onComplete([&] { juggler.purge(); });
+    juggler.delayedCall([&] { juggler.removeByTarget(&tag); }, 0.1, &tag);
+    juggler.advanceTime(0.2);
+    EXPECT_EQ(value, 1.0);
+    EXPECT_EQ(juggler.size(), 0u);
+}
+
 TEST(Juggler, PurgeDuringStepStopsTheRest) {
     Juggler juggler;
     auto first = std::make_shared<Probe>();
