@@ -1,8 +1,18 @@
 #pragma once
 
 #include <memory>
+#include <type_traits>
 
 namespace display {
+
+// The identity by which tweens and calls of an object are found again: the address of the whole
+// object, so a pointer to any of its bases names the same target.
+template <class T> const void* targetOf(const T* object) {
+    if constexpr (std::is_polymorphic_v<T>)
+        return object ? dynamic_cast<const void*>(object) : nullptr;
+    else
+        return object;
+}
 
 // Anything a Juggler advances: tweens, delayed calls, skeleton animations, nested jugglers.
 // The target is an identity for bulk removal; the optional lifetime is the owner whose death

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -48,6 +49,11 @@ public:
     std::shared_ptr<Tween> tween(const void* target, double time,
                                  std::string_view transition = Transitions::LINEAR);
     template <class T>
+    requires(!std::is_void_v<T>) std::shared_ptr<Tween> tween(
+        const T* target, double time, std::string_view transition = Transitions::LINEAR) {
+        return tween(targetOf(target), time, transition);
+    }
+    template <class T>
     std::shared_ptr<Tween> tween(const std::shared_ptr<T>& target, double time,
                                  std::string_view transition = Transitions::LINEAR) {
         auto created = std::make_shared<Tween>(target, time, transition);
@@ -57,12 +63,17 @@ public:
 
     std::shared_ptr<DelayedCall> delayedCall(std::function<void()> call, double delay,
                                              const void* target = nullptr);
+    template <class T>
+    requires(!std::is_void_v<T>) std::shared_ptr<DelayedCall> delayedCall(
+        std::function<void()> call, double delay, const T* target) {
+        return delayedCall(std::move(call), delay, targetOf(target));
+    }
     // A call that does nothing once `owner` is gone.
     template <class T>
     std::shared_ptr<DelayedCall> delayedCall(std::function<void()> call, double delay,
                                              const std::shared_ptr<T>& owner) {
         auto created = std::make_shared<DelayedCall>(std::move(call), delay);
-        created->setTarget(owner.get());
+        created->setTarget(targetOf(owner.get()));
         created->setLifetime(owner);
         add(created);
         return created;
@@ -72,6 +83,14 @@ public:
     // target); each answers how many it dropped. A null target matches nothing.
     std::size_t removeTweens(const void* target) { return removeByTarget(target); }
     std::size_t removeByTarget(const void* target);
+    template <class T>
+    requires(!std::is_void_v<T>) std::size_t removeByTarget(const T* target) {
+        return removeByTarget(targetOf(target));
+    }
+    template <class T>
+    requires(!std::is_void_v<T>) std::size_t removeTweens(const T* target) {
+        return removeByTarget(targetOf(target));
+    }
     void purge();
 
 private:

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace display {
@@ -21,11 +22,15 @@ public:
     using Setter = std::function<void(double)>;
 
     Tween(const void* target, double time, std::string_view transition = Transitions::LINEAR);
+    template <class T>
+    requires(!std::is_void_v<T>)
+        Tween(const T* target, double time, std::string_view transition = Transitions::LINEAR)
+        : Tween(targetOf(target), time, transition) {}
     // A shared target also bounds the tween's life: once it is gone the tween does nothing.
     template <class T>
     Tween(const std::shared_ptr<T>& target, double time,
           std::string_view transition = Transitions::LINEAR)
-        : Tween(static_cast<const void*>(target.get()), time, transition) {
+        : Tween(targetOf(target.get()), time, transition) {
         setLifetime(target);
     }
 

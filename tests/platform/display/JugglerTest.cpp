@@ -183,6 +183,28 @@ TEST(Juggler, RemoveByTargetDropsItsTweensAndCallsOnly) {
     EXPECT_TRUE(otherFired);
 }
 
+struct Clocked {
+    virtual ~Clocked() = default;
+    int ticks = 0;
+};
+struct Drawn {
+    virtual ~Drawn() = default;
+    double x = 0.0;
+};
+struct Puppet : Clocked, Drawn {};
+
+TEST(Juggler, TargetIsTheWholeObjectWhicheverBaseNamesIt) {
+    Juggler juggler;
+    auto puppet = std::make_shared<Puppet>();
+    const Drawn* drawn = puppet.get();
+    ASSERT_NE(static_cast<const void*>(drawn), static_cast<const void*>(puppet.get()));
+    juggler.tween(puppet, 1.0)->animate(&puppet->x, 1.0);
+    juggler.delayedCall([] {}, 1.0, static_cast<const Clocked*>(puppet.get()));
+    // What a base's dispose hands over by its own pointer.
+    EXPECT_EQ(juggler.removeByTarget(targetOf(drawn)), 2u);
+    EXPECT_EQ(juggler.size(), 0u);
+}
+
 TEST(Juggler, AdvancingFromInsideACallMovesEveryOtherObject) {
     Juggler juggler;
     double value = 0.0;
