@@ -58,7 +58,7 @@ private:
     void openOrRecover();
     bool openAt();
     void close();
-    bool exec(const char* sql, const std::string& store, const std::string& field,
+    bool exec(const char* sql, const std::string& store, const std::string* field,
               const StoreValue* value);
 
     std::string path_;

@@ -17,7 +17,8 @@ double parseNumber(const std::string& flag, const std::string& text) {
 
 void parseSize(const std::string& flag, const std::string& text, int& w, int& h) {
     auto x = text.find('x');
-    if (x == std::string::npos) throw UsageError(flag + " needs WIDTHxHEIGHT, not \"" + text + "\"");
+    if (x == std::string::npos)
+        throw UsageError(flag + " needs WIDTHxHEIGHT, not \"" + text + "\"");
     double dw = parseNumber(flag, text.substr(0, x));
     double dh = parseNumber(flag, text.substr(x + 1));
     if (dw != int(dw) || dh != int(dh) || dw > 16384 || dh > 16384)
@@ -30,15 +31,22 @@ using Setter = std::function<void(Options&, const std::string&)>;
 
 const std::map<std::string, Setter>& valueFlags() {
     static const std::map<std::string, Setter> flags = {
-        {"--window", [](Options& o, const std::string& v) { parseSize("--window", v, o.windowWidth, o.windowHeight); }},
-        {"--screen", [](Options& o, const std::string& v) { parseSize("--screen", v, o.screenWidth, o.screenHeight); }},
+        {"--window",
+         [](Options& o, const std::string& v) {
+             parseSize("--window", v, o.windowWidth, o.windowHeight);
+         }},
+        {"--screen",
+         [](Options& o, const std::string& v) {
+             parseSize("--screen", v, o.screenWidth, o.screenHeight);
+         }},
         {"--ppi", [](Options& o, const std::string& v) { o.ppi = parseNumber("--ppi", v); }},
         {"--input", [](Options& o, const std::string& v) { o.inputFile = v; }},
         {"--shots", [](Options& o, const std::string& v) { o.shotsDir = v; }},
         {"--until", [](Options& o, const std::string& v) { o.until = parseNumber("--until", v); }},
         {"--assets", [](Options& o, const std::string& v) { o.assetsDir = v; }},
         {"--data", [](Options& o, const std::string& v) { o.dataDir = v; }},
-        {"--device", [](Options& o, const std::string& v) {
+        {"--device",
+         [](Options& o, const std::string& v) {
              if (v != "desktop" && v != "phone" && v != "tablet")
                  throw UsageError("--device takes desktop, phone or tablet, not \"" + v + "\"");
              o.device = v;
@@ -76,7 +84,8 @@ std::string usageText() {
     return "usage: pelmora-hindi [options]\n"
            "  --window WxH        desktop window size in pixels (default 1024x768)\n"
            "  --device TYPE       desktop, phone or tablet (emulated; default desktop)\n"
-           "  --screen WxH        emulated screen size in pixels (phone 1920x1080, tablet 1280x800)\n"
+           "  --screen WxH        emulated screen size in pixels (phone 1920x1080, tablet "
+           "1280x800)\n"
            "  --ppi N             emulated screen density (phone 441, tablet 216, desktop 72)\n"
            "  --headless          no window: software drawing at a fixed 60 frames a second\n"
            "  --input FILE        replay timed touches and keys from FILE\n"

@@ -87,9 +87,13 @@ public:
     ~Runtime();
 
 private:
+    friend struct RuntimeAccess;
     Runtime();
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// Fills the whole frame with one colour (channels 0 to 1); returns true, for use as a drawer.
+bool clearFrame(double r, double g, double b);
 
 } // namespace runtime

@@ -29,7 +29,8 @@ public:
 class SoundSystem {
 public:
     static SoundSystem& ref();
-    // No channel for a missing sound or when every channel is busy. loops: extra repeats.
+    // No channel for a missing sound or when every channel is busy. loops: extra repeats,
+    // -1 for endless.
     std::shared_ptr<SoundChannel> play(const std::shared_ptr<Sound>& sound, double volume = 1,
                                        double startMs = 0, int loops = 0);
     void stopAll();
@@ -45,8 +46,13 @@ public:
 
     // Called by the runtime each frame: delivers completions of channels that ended.
     void update();
+    static void updateIfCreated();
 
     ~SoundSystem();
+
+    // Whether audio could be opened; and, internally, dropping a stopped channel.
+    bool isOpen() const;
+    void forget(SoundChannel* channel);
 
 private:
     SoundSystem();

@@ -1,0 +1,552 @@
+#include "platform/runtime/Runtime.hpp"
+
+#include "platform/runtime/AppDescriptor.hpp"
+#include "platform/runtime/InputScript.hpp"
+#include "platform/runtime/RuntimeSdl.hpp"
+#include "platform/runtime/SoundSystem.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace runtime {
+namespace {
+
+std::unique_ptr<Runtime>& instance() {
+    static std::unique_ptr<Runtime> r;
+    return r;
+}
+
+template <class Fn> struct Listener {
+    ListenerId id;
+    Fn fn;
+};
+
+// Calls each listener that is still registered when its turn comes.
+template <class Fn, class... Args>
+void dispatch(const std::vector<Listener<Fn>>& list, Args&&... args) {
+    auto copy = list;
+    for (auto& l : copy) {
+        bool live = std::any_of(list.begin(), list.end(), [&](auto& x) { return x.id == l.id; });
+        if (live) l.fn(args...);
+    }
+}
+
+template <class Fn> bool eraseId(std::vector<Listener<Fn>>& list, ListenerId id) {
+    auto it = std::remove_if(list.begin(), list.end(), [&](auto& l) { return l.id == id; });
+    bool found = it != list.end();
+    list.erase(it, list.end());
+    return found;
+}
+
+bool safeLink(const std::string& url) {
+    for (const char* scheme : {"http://", "https://", "mailto:"})
+        if (url.rfind(scheme, 0) == 0) return url.find_first_of("\r\n") == std::string::npos;
+    return false;
+}
+
+} // namespace
+
+struct Runtime::Impl {
+    Options options;
+    DeviceFacts device;
+    bool initialised = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Surface* surface = nullptr; // the headless frame buffer
+    SDL_Rect viewport{0, 0, 0, 0};
+    double stageW = 0, stageH = 0;
+
+    ListenerId nextId = 1;
+    std::vector<Listener<std::function<void(double)>>> frame;
+    std::vector<Listener<std::function<void(int, int)>>> resize;
+    std::vector<Listener<std::function<void()>>> activateL, deactivateL;
+    std::vector<Listener<std::function<bool()>>> back;
+    std::function<bool(bool)> drawer;
+    std::function<void(const TouchInput&)> touchSink;
+    std::multimap<double, Listener<std::function<void()>>> timers;
+
+    std::mutex postMutex;
+    std::vector<std::function<void()>> posted;
+
+    std::vector<InputEvent> script;
+    size_t scriptPos = 0;
+    std::vector<std::string> shotsDue;
+    bool pendingTapUp = false;
+    double tapX = 0, tapY = 0;
+    bool pointerDown = false;
+    bool active = true;
+
+    double clock = 0;
+    Uint64 lastCounter = 0;
+    long frameIndex = 0;
+    bool quit = false;
+    int status = 0;
+    std::string lastURL;
+
+    void openWindow();
+    void openHeadless();
+    void toStage(double px, double py, double& x, double& y) const;
+    void touch(TouchPhase phase, double px, double py);
+    void pollSdl(Runtime& rt);
+    void playScript(Runtime& rt);
+    void runTimers();
+    void runPosted();
+    void drawAndPresent();
+    void writeShot(const std::string& name);
+};
+
+Runtime& Runtime::ref() {
+    if (!instance()) instance().reset(new Runtime());
+    return *instance();
+}
+
+bool Runtime::exists() {
+    return instance() != nullptr;
+}
+
+Runtime::Runtime() : impl_(std::make_unique<Impl>()) {}
+Runtime::~Runtime() {
+    shutdown();
+}
+
+void Runtime::init(const Options& options) {
+    auto& m = *impl_;
+    m.options = options;
+    m.device = deviceFactsFor(options);
+    if (options.headless) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
+        throw std::runtime_error(std::string("cannot start SDL: ") + SDL_GetError());
+    if (!options.inputFile.empty()) m.script = InputScript::load(options.inputFile);
+    if (options.headless)
+        m.openHeadless();
+    else
+        m.openWindow();
+    m.viewport = {0, 0, m.device.screenWidthPx, m.device.screenHeightPx};
+    m.stageW = m.device.screenWidthPx;
+    m.stageH = m.device.screenHeightPx;
+    m.lastCounter = SDL_GetPerformanceCounter();
+    m.initialised = true;
+}
+
+void Runtime::Impl::openWindow() {
+    Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
+    // A real phone or tablet runs full screen; emulated ones get a window of the screen's size.
+    window = SDL_CreateWindow(descriptor::NAME, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              device.screenWidthPx, device.screenHeightPx, flags);
+    if (!window) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) throw std::runtime_error(std::string("cannot draw: ") + SDL_GetError());
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+}
+
+void Runtime::Impl::openHeadless() {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, device.screenWidthPx, device.screenHeightPx, 32,
+                                             SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) throw std::runtime_error(std::string("cannot make a frame: ") + SDL_GetError());
+    renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) throw std::runtime_error(std::string("cannot draw: ") + SDL_GetError());
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+}
+
+void Runtime::shutdown() {
+    auto& m = *impl_;
+    if (!m.initialised) return;
+    if (m.renderer) SDL_DestroyRenderer(m.renderer);
+    if (m.surface) SDL_FreeSurface(m.surface);
+    if (m.window) SDL_DestroyWindow(m.window);
+    m.renderer = nullptr;
+    m.surface = nullptr;
+    m.window = nullptr;
+    m.initialised = false;
+}
+
+bool Runtime::initialised() const {
+    return impl_->initialised;
+}
+const Options& Runtime::options() const {
+    return impl_->options;
+}
+const DeviceFacts& Runtime::device() const {
+    return impl_->device;
+}
+bool Runtime::headless() const {
+    return impl_->options.headless;
+}
+
+void Runtime::setViewport(int x, int y, int widthPx, int heightPx) {
+    impl_->viewport = {x, y, widthPx, heightPx};
+    setStageSize(impl_->stageW, impl_->stageH);
+}
+
+void Runtime::setStageSize(double widthPts, double heightPts) {
+    auto& m = *impl_;
+    m.stageW = widthPts;
+    m.stageH = heightPts;
+    if (!m.renderer || widthPts <= 0 || heightPts <= 0) return;
+    SDL_RenderSetScale(m.renderer, 1, 1);
+    SDL_RenderSetViewport(m.renderer, &m.viewport);
+    SDL_RenderSetScale(m.renderer, float(m.viewport.w / widthPts), float(m.viewport.h / heightPts));
+}
+
+double Runtime::stageWidth() const {
+    return impl_->stageW;
+}
+double Runtime::stageHeight() const {
+    return impl_->stageH;
+}
+
+int Runtime::windowWidthPx() const {
+    int w = impl_->device.screenWidthPx, h = 0;
+    if (impl_->window) SDL_GetWindowSize(impl_->window, &w, &h);
+    return w;
+}
+
+int Runtime::windowHeightPx() const {
+    int w = 0, h = impl_->device.screenHeightPx;
+    if (impl_->window) SDL_GetWindowSize(impl_->window, &w, &h);
+    return h;
+}
+
+void Runtime::setFullScreen(bool on) {
+    if (impl_->window)
+        SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+ListenerId Runtime::onFrame(std::function<void(double)> l) {
+    impl_->frame.push_back({impl_->nextId, std::move(l)});
+    return impl_->nextId++;
+}
+
+void Runtime::setDrawer(std::function<bool(bool)> drawer) {
+    impl_->drawer = std::move(drawer);
+}
+void Runtime::setTouchSink(std::function<void(const TouchInput&)> s) {
+    impl_->touchSink = std::move(s);
+}
+
+ListenerId Runtime::onResize(std::function<void(int, int)> l) {
+    impl_->resize.push_back({impl_->nextId, std::move(l)});
+    return impl_->nextId++;
+}
+
+ListenerId Runtime::onActivate(std::function<void()> l) {
+    impl_->activateL.push_back({impl_->nextId, std::move(l)});
+    return impl_->nextId++;
+}
+
+ListenerId Runtime::onDeactivate(std::function<void()> l) {
+    impl_->deactivateL.push_back({impl_->nextId, std::move(l)});
+    return impl_->nextId++;
+}
+
+ListenerId Runtime::onBackKey(std::function<bool()> l) {
+    impl_->back.push_back({impl_->nextId, std::move(l)});
+    return impl_->nextId++;
+}
+
+void Runtime::removeListener(ListenerId id) {
+    auto& m = *impl_;
+    eraseId(m.frame, id) || eraseId(m.resize, id) || eraseId(m.activateL, id) ||
+        eraseId(m.deactivateL, id) || eraseId(m.back, id);
+}
+
+void Runtime::post(std::function<void()> fn) {
+    std::lock_guard<std::mutex> lock(impl_->postMutex);
+    impl_->posted.push_back(std::move(fn));
+}
+
+ListenerId Runtime::setTimeout(double seconds, std::function<void()> fn) {
+    ListenerId id = impl_->nextId++;
+    impl_->timers.emplace(impl_->clock + std::max(0.0, seconds),
+                          Listener<std::function<void()>>{id, std::move(fn)});
+    return id;
+}
+
+void Runtime::clearTimeout(ListenerId id) {
+    auto& t = impl_->timers;
+    for (auto it = t.begin(); it != t.end(); ++it)
+        if (it->second.id == id) {
+            t.erase(it);
+            return;
+        }
+}
+
+double Runtime::now() const {
+    return impl_->clock;
+}
+
+void Runtime::setKeepAwake(bool on) {
+    if (on)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
+}
+
+void Runtime::openURL(const std::string& url) {
+    impl_->lastURL = url;
+    if (!safeLink(url)) {
+        std::cerr << "warning: refusing to open a link that is not http, https or mailto\n";
+        return;
+    }
+    if (impl_->options.headless) {
+        std::cout << "open-url: " << url << std::endl;
+        return;
+    }
+    // The link goes to the system opener as one argument, never through a shell.
+    if (SDL_OpenURL(url.c_str()) != 0)
+        std::cerr << "warning: cannot open link: " << SDL_GetError() << "\n";
+}
+
+const std::string& Runtime::lastOpenedURL() const {
+    return impl_->lastURL;
+}
+
+void Runtime::activate() {
+    if (impl_->active) return;
+    impl_->active = true;
+    dispatch(impl_->activateL);
+}
+
+void Runtime::deactivate() {
+    if (!impl_->active) return;
+    impl_->active = false;
+    dispatch(impl_->deactivateL);
+}
+
+void Runtime::backKey() {
+    auto copy = impl_->back;
+    for (auto& l : copy) {
+        bool live = std::any_of(impl_->back.begin(), impl_->back.end(),
+                                [&](auto& x) { return x.id == l.id; });
+        if (live && l.fn()) return;
+    }
+    quit(0);
+}
+
+void Runtime::quit(int status) {
+    impl_->quit = true;
+    impl_->status = status;
+}
+
+bool Runtime::quitting() const {
+    return impl_->quit;
+}
+
+void Runtime::Impl::toStage(double px, double py, double& x, double& y) const {
+    double sx = viewport.w > 0 ? stageW / viewport.w : 1;
+    double sy = viewport.h > 0 ? stageH / viewport.h : 1;
+    x = (px - viewport.x) * sx;
+    y = (py - viewport.y) * sy;
+}
+
+void Runtime::Impl::touch(TouchPhase phase, double x, double y) {
+    if (touchSink) touchSink(TouchInput{phase, x, y});
+}
+
+void Runtime::Impl::pollSdl(Runtime& rt) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        double x = 0, y = 0;
+        switch (e.type) {
+        case SDL_QUIT:
+            rt.quit(0);
+            break;
+        case SDL_KEYDOWN:
+            if (!e.key.repeat &&
+                (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
+                rt.backKey();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button != SDL_BUTTON_LEFT) break;
+            toStage(e.button.x, e.button.y, x, y);
+            pointerDown = true;
+            touch(TouchPhase::Began, x, y);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button != SDL_BUTTON_LEFT || !pointerDown) break;
+            toStage(e.button.x, e.button.y, x, y);
+            pointerDown = false;
+            touch(TouchPhase::Ended, x, y);
+            break;
+        case SDL_MOUSEMOTION:
+            toStage(e.motion.x, e.motion.y, x, y);
+            touch(pointerDown ? TouchPhase::Moved : TouchPhase::Hover, x, y);
+            break;
+        case SDL_APP_DIDENTERBACKGROUND:
+            rt.deactivate();
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            rt.activate();
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                rt.deactivate();
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                     e.window.event == SDL_WINDOWEVENT_RESTORED)
+                rt.activate();
+            else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                dispatch(resize, e.window.data1, e.window.data2);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void Runtime::Impl::playScript(Runtime& rt) {
+    if (pendingTapUp) {
+        pendingTapUp = false;
+        touch(TouchPhase::Ended, tapX, tapY);
+    }
+    using Kind = InputEvent::Kind;
+    while (scriptPos < script.size() && script[scriptPos].time <= clock + 1e-9) {
+        const InputEvent& e = script[scriptPos++];
+        switch (e.kind) {
+        case Kind::Down:
+            touch(TouchPhase::Began, e.x, e.y);
+            break;
+        case Kind::Move:
+            touch(TouchPhase::Moved, e.x, e.y);
+            break;
+        case Kind::Up:
+            touch(TouchPhase::Ended, e.x, e.y);
+            break;
+        case Kind::Tap:
+            touch(TouchPhase::Began, e.x, e.y);
+            pendingTapUp = true;
+            tapX = e.x;
+            tapY = e.y;
+            break;
+        case Kind::Key:
+            rt.backKey();
+            break;
+        case Kind::Shot:
+            shotsDue.push_back(e.name);
+            break;
+        case Kind::Activate:
+            rt.activate();
+            break;
+        case Kind::Deactivate:
+            rt.deactivate();
+            break;
+        }
+    }
+}
+
+void Runtime::Impl::runTimers() {
+    while (!timers.empty() && timers.begin()->first <= clock + 1e-9) {
+        auto fn = std::move(timers.begin()->second.fn);
+        timers.erase(timers.begin());
+        fn();
+    }
+}
+
+void Runtime::Impl::runPosted() {
+    std::vector<std::function<void()>> now;
+    {
+        std::lock_guard<std::mutex> lock(postMutex);
+        now.swap(posted);
+    }
+    for (auto& fn : now)
+        fn();
+}
+
+void Runtime::Impl::writeShot(const std::string& name) {
+    if (options.shotsDir.empty()) return;
+    std::filesystem::create_directories(options.shotsDir);
+    std::string path = (std::filesystem::path(options.shotsDir) / (name + ".png")).string();
+    SDL_Surface* shot = surface;
+    if (!shot) {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+        shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_RenderSetViewport(renderer, nullptr);
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
+                             shot->pitch);
+        SDL_RenderSetViewport(renderer, &viewport);
+    }
+    if (IMG_SavePNG(shot, path.c_str()) != 0) std::cerr << "warning: cannot write " << path << "\n";
+    if (shot != surface) SDL_FreeSurface(shot);
+}
+
+void Runtime::Impl::drawAndPresent() {
+    bool force = !shotsDue.empty();
+    bool drew = drawer ? drawer(force) : false;
+    for (auto& name : shotsDue)
+        writeShot(name);
+    shotsDue.clear();
+    if (drew && window) SDL_RenderPresent(renderer);
+}
+
+void Runtime::step() {
+    auto& m = *impl_;
+    double dt = 1.0 / 60;
+    if (!m.options.headless) {
+        Uint64 c = SDL_GetPerformanceCounter();
+        dt = std::min(0.25, double(c - m.lastCounter) / double(SDL_GetPerformanceFrequency()));
+        m.lastCounter = c;
+    }
+    m.clock = m.options.headless ? double(++m.frameIndex) / 60 : m.clock + dt;
+    if (m.window) m.pollSdl(*this);
+    m.playScript(*this);
+    m.runPosted();
+    m.runTimers();
+    SoundSystem::updateIfCreated();
+    dispatch(m.frame, dt);
+    m.drawAndPresent();
+    if (m.options.until > 0 && m.clock >= m.options.until - 1e-9) quit(m.status);
+}
+
+int Runtime::run() {
+    auto& m = *impl_;
+    while (!m.quit) {
+        Uint64 start = SDL_GetPerformanceCounter();
+        step();
+        if (m.options.headless) continue;
+        // Holds about 60 frames a second when vsync does not.
+        double spent =
+            double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
+        if (spent < 1.0 / 60) SDL_Delay(Uint32((1.0 / 60 - spent) * 1000));
+    }
+    return m.status;
+}
+
+bool clearFrame(double r, double g, double b) {
+    SDL_Renderer* ren = sdlRenderer();
+    if (!ren) return false;
+    SDL_SetRenderDrawColor(ren, Uint8(r * 255 + 0.5), Uint8(g * 255 + 0.5), Uint8(b * 255 + 0.5),
+                           255);
+    SDL_RenderClear(ren);
+    return true;
+}
+
+struct RuntimeAccess {
+    static Runtime::Impl* impl() {
+        return Runtime::exists() ? Runtime::ref().impl_.get() : nullptr;
+    }
+};
+
+SDL_Renderer* sdlRenderer() {
+    auto* m = RuntimeAccess::impl();
+    return m ? m->renderer : nullptr;
+}
+
+SDL_Window* sdlWindow() {
+    auto* m = RuntimeAccess::impl();
+    return m ? m->window : nullptr;
+}
+
+} // namespace runtime

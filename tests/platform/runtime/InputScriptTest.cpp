@@ -1,0 +1,74 @@
+#include "platform/runtime/InputScript.hpp"
+#include "platform/runtime/Options.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace runtime;
+using Kind = InputEvent::Kind;
+
+TEST(InputScript, ParsesEveryEventInTimeOrder) {
+    auto events = InputScript::parse("# a comment\n"
+                                     "2.5 shot home   # trailing comment\n"
+                                     "\n"
+                                     "1 tap 100 200.5\n"
+                                     "1 down 1 2\n"
+                                     "1.1 move 3 4\n"
+                                     "1.2 up 5 6\n"
+                                     "3 key back\n"
+                                     "4 deactivate\n"
+                                     "5 activate\n");
+    ASSERT_EQ(events.size(), 8u);
+    EXPECT_EQ(events[0].kind, Kind::Tap); // equal times keep file order
+    EXPECT_DOUBLE_EQ(events[0].y, 200.5);
+    EXPECT_EQ(events[1].kind, Kind::Down);
+    EXPECT_EQ(events[4].kind, Kind::Shot);
+    EXPECT_EQ(events[4].name, "home");
+    EXPECT_EQ(events[4].line, 2);
+    EXPECT_EQ(events[5].kind, Kind::Key);
+    EXPECT_EQ(events[6].kind, Kind::Deactivate);
+    EXPECT_EQ(events[7].kind, Kind::Activate);
+}
+
+TEST(InputScript, MalformedLineNamesItsLine) {
+    struct Case {
+        const char* text;
+        int line;
+    } cases[] = {
+        {"1 tap 1\n", 1},        {"0 tap 1 2\nx tap 1 2\n", 2},
+        {"1 jump 1 2\n", 1},     {"1 key home\n", 1},
+        {"1 shot\n", 1},         {"1 shot ../x\n", 1},
+        {"1 tap 1 2 3\n", 1},    {"-1 tap 1 2\n", 1},
+        {"\n\n1 down a b\n", 3}, {"1\n", 1},
+    };
+    for (auto& c : cases) {
+        try {
+            InputScript::parse(c.text, "in.txt");
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const InputScriptError& e) {
+            EXPECT_EQ(e.line, c.line) << c.text;
+            EXPECT_EQ(std::string(e.what()).rfind("in.txt:" + std::to_string(c.line) + ":", 0), 0u);
+        }
+    }
+}
+
+TEST(Options, ParsesAndRejects) {
+    auto o = parseOptions({"--window", "800x600", "--device", "phone", "--ppi", "441", "--headless",
+                           "--until", "2.5", "--data", "/tmp/d"});
+    EXPECT_EQ(o.windowWidth, 800);
+    EXPECT_EQ(o.windowHeight, 600);
+    EXPECT_TRUE(o.isMobile());
+    EXPECT_EQ(o.ppi, 441);
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.until, 2.5);
+    EXPECT_EQ(o.dataDir, "/tmp/d");
+    const std::vector<std::vector<std::string>> bad = {{"--nope"},
+                                                       {"--window"},
+                                                       {"--window", "800"},
+                                                       {"--window", "0x600"},
+                                                       {"--window", "8.5x6"},
+                                                       {"--device", "watch"},
+                                                       {"--ppi", "-3"},
+                                                       {"--until", "soon"}};
+    for (auto& args : bad)
+        EXPECT_THROW(parseOptions(args), UsageError) << args[0];
+}

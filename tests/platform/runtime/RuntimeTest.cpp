@@ -1,0 +1,173 @@
+#include "platform/runtime/Runtime.hpp"
+#include "platform/runtime/SoundSystem.hpp"
+#include "tests/support/TestPaths.hpp"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace runtime;
+
+namespace {
+
+Runtime& headlessRuntime() {
+    Options o;
+    o.headless = true;
+    auto& rt = Runtime::ref();
+    rt.init(o);
+    return rt;
+}
+
+// A mono 16-bit PCM WAV of the given length, silent.
+std::string writeWav(const std::string& path, int ms) {
+    const std::uint32_t rate = 22050, samples = rate * std::uint32_t(ms) / 1000,
+                        bytes = samples * 2;
+    std::ofstream out(path, std::ios::binary);
+    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<char*>(&v), 2); };
+    out << "RIFF";
+    u32(36 + bytes);
+    out << "WAVEfmt ";
+    u32(16), u16(1), u16(1), u32(rate), u32(rate * 2), u16(2), u16(16);
+    out << "data";
+    u32(bytes);
+    out << std::string(bytes, '\0');
+    return path;
+}
+
+int runApp(const std::string& args) {
+    int rc = std::system((testsupport::appExe() + " " + args + " >/dev/null 2>&1").c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+} // namespace
+
+TEST(Runtime, ActivationReachesListenersInRegistrationOrder) {
+    auto& rt = headlessRuntime();
+    std::vector<std::string> calls;
+    ListenerId second = 0;
+    rt.onDeactivate([&] {
+        calls.push_back("d1");
+        rt.removeListener(second); // removing a later one while dispatching skips only it
+    });
+    second = rt.onDeactivate([&] { calls.push_back("d2"); });
+    rt.onDeactivate([&] { calls.push_back("d3"); });
+    rt.onActivate([&] { calls.push_back("a1"); });
+    rt.onActivate([&] { calls.push_back("a2"); });
+    rt.activate(); // already active: nothing
+    rt.deactivate();
+    rt.deactivate(); // already inactive: nothing
+    rt.activate();
+    EXPECT_EQ(calls, (std::vector<std::string>{"d1", "d3", "a1", "a2"}));
+}
+
+TEST(Runtime, BackKeyTakenByFirstListenerThatWantsIt) {
+    auto& rt = headlessRuntime();
+    std::vector<int> calls;
+    rt.onBackKey([&] { return calls.push_back(1), false; });
+    ListenerId taker = rt.onBackKey([&] { return calls.push_back(2), true; });
+    rt.onBackKey([&] { return calls.push_back(3), true; });
+    rt.backKey();
+    EXPECT_EQ(calls, (std::vector<int>{1, 2}));
+    EXPECT_FALSE(rt.quitting());
+    rt.removeListener(taker);
+    calls.clear();
+    rt.backKey();
+    EXPECT_EQ(calls, (std::vector<int>{1, 3}));
+    EXPECT_FALSE(rt.quitting());
+}
+
+TEST(Runtime, UntakenBackKeyRunsTheDefaultAndQuits) {
+    auto& rt = headlessRuntime();
+    rt.onBackKey([] { return false; });
+    rt.backKey();
+    EXPECT_TRUE(rt.quitting());
+}
+
+TEST(Runtime, HeadlessClockStepsSixtyTimesASecondAndRunsTimers) {
+    auto& rt = headlessRuntime();
+    std::vector<double> fired;
+    ListenerId cancelled = rt.setTimeout(0.02, [&] { fired.push_back(-1); });
+    rt.setTimeout(0.05, [&] { fired.push_back(rt.now()); });
+    rt.clearTimeout(cancelled);
+    double passed = 0;
+    rt.onFrame([&](double dt) { passed += dt; });
+    for (int i = 0; i < 3; ++i)
+        rt.step();
+    ASSERT_EQ(fired.size(), 1u);
+    EXPECT_NEAR(fired[0], 0.05, 1e-9);
+    EXPECT_NEAR(passed, 0.05, 1e-9);
+}
+
+TEST(Runtime, LinksOtherThanWebAndMailAreRefused) {
+    auto& rt = headlessRuntime();
+    testing::internal::CaptureStdout();
+    rt.openURL("mailto:help@example.com");
+    rt.openURL("file:///etc/passwd");
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("open-url: mailto:help@example.com"), std::string::npos);
+    EXPECT_EQ(out.find("passwd"), std::string::npos);
+}
+
+TEST(SoundSystem, MissingOrUndecodableSoundGivesNoChannel) {
+    headlessRuntime();
+    std::string dir = testsupport::freshTempDir("sound");
+    std::ofstream(dir + "/bad.mp3") << "not a sound";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Sound::load(dir + "/missing.mp3"), nullptr);
+    EXPECT_EQ(Sound::load(dir + "/bad.mp3"), nullptr);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(SoundSystem::ref().play(nullptr, 1), nullptr);
+}
+
+TEST(SoundSystem, ChannelReportsPositionAndCompletesOnceOnTheClock) {
+    auto& rt = headlessRuntime();
+    auto sound = Sound::load(writeWav(testsupport::freshTempDir("wav") + "/beep.wav", 100));
+    ASSERT_TRUE(sound);
+    EXPECT_NEAR(sound->lengthMs(), 100, 1);
+    int completions = 0, stoppedCompletions = 0;
+    auto ch = SoundSystem::ref().play(sound, 0.5, 50);
+    ASSERT_TRUE(ch);
+    ch->onComplete([&] { ++completions; });
+    auto stopped = SoundSystem::ref().play(sound, 1);
+    stopped->onComplete([&] { ++stoppedCompletions; });
+    rt.step();
+    EXPECT_NEAR(ch->positionMs(), 50 + 1000.0 / 60, 1);
+    stopped->stop();
+    for (int i = 0; i < 10; ++i)
+        rt.step();
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(ch->playing());
+    EXPECT_NEAR(ch->positionMs(), 100, 1);
+    EXPECT_EQ(stoppedCompletions, 0);
+}
+
+TEST(App, HeadlessRunWritesAShotOfTheStartColour) {
+    std::string dir = testsupport::freshTempDir("shots");
+    std::ofstream(dir + "/in.txt") << "0.1 shot first\n";
+    ASSERT_EQ(runApp("--headless --until 0.2 --input " + dir + "/in.txt --shots " + dir), 0);
+    SDL_Surface* png = IMG_Load((dir + "/first.png").c_str());
+    ASSERT_TRUE(png) << IMG_GetError();
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_ARGB8888, 0);
+    EXPECT_EQ(rgb->w, 1024);
+    EXPECT_EQ(rgb->h, 768);
+    Uint32 px = static_cast<Uint32*>(rgb->pixels)[rgb->w * 100 + 100];
+    EXPECT_EQ(px & 0xFFFFFF, 0x007A72u);
+    SDL_FreeSurface(rgb);
+    SDL_FreeSurface(png);
+}
+
+TEST(App, BadOptionsAndInputExitWithStatusTwo) {
+    std::string dir = testsupport::freshTempDir("badinput");
+    std::ofstream(dir + "/in.txt") << "0.1 tap 10\n";
+    EXPECT_EQ(runApp("--frobnicate"), 2);
+    EXPECT_EQ(runApp("--window 10"), 2);
+    EXPECT_EQ(runApp("--headless --input " + dir + "/in.txt"), 2);
+    EXPECT_EQ(runApp("--help"), 0);
+}

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Runs the app for a few seconds in a real X window under Xvfb and checks that it drew a frame:
+# a screenshot of the X screen must show the start colour where the window is.
+set -euo pipefail
+build=${1:-build/release}
+app="$build/pelmora-hindi"
+work=$(mktemp -d)
+trap 'kill ${xpid:-} 2>/dev/null || true; rm -rf "$work"' EXIT
+
+display=99
+while [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xpid=$!
+for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X$display ]] && break; sleep 0.1; done
+export DISPLAY=":$display"
+unset SDL_VIDEODRIVER
+
+assets=()
+[[ -d "$build/assets" ]] && assets=(--assets "$build/assets")
+"$app" --window 1024x768 --until 5 --data "$work/data" "${assets[@]}" >"$work/app.log" 2>&1 &
+apid=$!
+sleep 3
+import -display "$DISPLAY" -window root "$work/screen.png"
+status=0
+wait $apid || status=$?
+if [[ $status -ne 0 ]]; then
+    echo "smoke: the app exited with status $status"; cat "$work/app.log"; exit 1
+fi
+# The 1024x768 window is centred on the 1280x1024 screen.
+colour=$(convert "$work/screen.png" -format '%[hex:p{640,512}]' info:)
+if [[ "${colour:0:6}" != "007A72" ]]; then
+    echo "smoke: expected the start colour 007A72 at the window's centre, found $colour"
+    cat "$work/app.log"; exit 1
+fi
+echo "smoke: the app drew its first frame in an X window"
