@@ -61,7 +61,7 @@ TEST_P(ScalerSetup, GivesTheFiguresOfTheScreen) {
 INSTANTIATE_TEST_SUITE_P(
     Screens, ScalerSetup,
     testing::Values(
-        // The two worked examples.
+        // A landscape phone and tablet.
         ScaleCase{"Phone1920x1080at441", 1920, 1080, 441, 640, 360, 1.40625, 2, 4.25, 0.470588,
                   2.203125, 2, 2.75, 0.727273, 79.0588, -0.7059},
         ScaleCase{"Tablet1280x800at216", 1280, 800, 216, 853, 533, 1.041667, 2, 3, 0.666667,
