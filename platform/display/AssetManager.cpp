@@ -1,0 +1,297 @@
+#include "platform/display/AssetManager.hpp"
+
+#include "platform/display/Engine.hpp"
+#include "platform/display/Texture.hpp"
+#include "platform/runtime/SoundSystem.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace display {
+
+struct AssetManager::Loading {
+    std::vector<Item> items;
+    size_t next = 0;
+    std::vector<PendingAtlas> atlases;
+    std::function<void(double)> onProgress;
+};
+
+namespace {
+
+std::string extensionOf(const std::string& path) {
+    std::string e = fs::path(path).extension().string();
+    if (!e.empty()) e.erase(0, 1);
+    std::transform(e.begin(), e.end(), e.begin(), [](unsigned char c) { return std::tolower(c); });
+    return e;
+}
+
+bool isImage(const std::string& ext) {
+    static const std::set<std::string> kinds{"png", "atf", "jpg",  "jpeg",
+                                             "bmp", "gif", "webp", "tga"};
+    return kinds.count(ext) > 0;
+}
+
+bool isSound(const std::string& ext) {
+    return ext == "mp3" || ext == "ogg" || ext == "wav";
+}
+
+std::optional<std::string> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Line and column of a byte offset, for messages.
+std::string whereIn(const std::string& text, size_t offset) {
+    offset = std::min(offset, text.size());
+    int line = 1 + int(std::count(text.begin(), text.begin() + std::ptrdiff_t(offset), '\n'));
+    size_t lineStart = text.rfind('\n', offset ? offset - 1 : 0);
+    size_t col = lineStart == std::string::npos ? offset + 1 : offset - lineStart;
+    return std::to_string(line) + ":" + std::to_string(col);
+}
+
+template <class Map> std::vector<std::string> namesIn(const Map& m, const std::string& prefix) {
+    std::vector<std::string> out;
+    for (auto it = m.lower_bound(prefix); it != m.end() && it->first.starts_with(prefix); ++it)
+        out.push_back(it->first);
+    return out;
+}
+
+template <class Map> typename Map::mapped_type find(const Map& m, const std::string& name) {
+    auto it = m.find(name);
+    return it == m.end() ? nullptr : it->second;
+}
+
+} // namespace
+
+AssetManager::AssetManager(double scaleFactor) : scaleFactor_(scaleFactor > 0 ? scaleFactor : 1) {}
+
+AssetManager::~AssetManager() = default;
+
+void AssetManager::enqueue(const std::string& path) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        std::vector<std::string> files;
+        for (const auto& e : fs::directory_iterator(path, ec)) {
+            std::string file = e.path().filename().string();
+            if (e.is_regular_file(ec) && !file.starts_with(".")) files.push_back(e.path().string());
+        }
+        std::sort(files.begin(), files.end());
+        for (const auto& f : files)
+            enqueue(f);
+    } else if (fs::is_regular_file(path, ec)) {
+        enqueueWithName(path, fs::path(path).stem().string());
+    }
+}
+
+void AssetManager::enqueueWithName(const std::string& path, const std::string& name) {
+    queue_.push_back({path, name, scaleFactor_});
+}
+
+void AssetManager::loadQueue(std::function<void(double)> onProgress) {
+    if (loading_) throw std::logic_error("AssetManager: loadQueue while a load is running");
+    loading_ = std::make_shared<Loading>();
+    loading_->items = std::move(queue_);
+    loading_->onProgress = std::move(onProgress);
+    queue_.clear();
+    Engine* engine = Engine::current();
+    if (!engine) {
+        while (step()) {
+        }
+        return;
+    }
+    std::weak_ptr<Loading> weak = loading_;
+    engine->addFrameTask([this, weak] { return !weak.expired() && step(); });
+}
+
+// One frame's share of the work; false once the load has ended.
+bool AssetManager::step() {
+    auto keep = loading_;
+    auto start = std::chrono::steady_clock::now();
+    auto budget = std::chrono::duration<double>(FRAME_BUDGET);
+    Loading& l = *keep;
+    do {
+        if (l.next >= l.items.size()) break;
+        load(l.items[l.next++]);
+    } while (loading_ == keep && std::chrono::steady_clock::now() - start < budget);
+    if (loading_ != keep) return false; // purged meanwhile
+    if (l.next < l.items.size()) {
+        if (l.onProgress) l.onProgress(double(l.next) / double(l.items.size() + 1));
+        return true;
+    }
+    finishAtlases();
+    auto onProgress = std::move(l.onProgress);
+    loading_.reset();
+    if (onProgress) onProgress(1.0);
+    return false;
+}
+
+void AssetManager::load(const Item& item) {
+    std::error_code ec;
+    if (!fs::is_regular_file(item.path, ec)) return; // gone since it was queued: skipped
+    std::string ext = extensionOf(item.path);
+    if (isImage(ext)) {
+        loadImage(item);
+    } else if (ext == "xml") {
+        loadXml(item);
+    } else if (ext == "json") {
+        loadJson(item);
+    } else if (isSound(ext)) {
+        if (auto s = runtime::Sound::load(item.path)) sounds_[item.name] = std::move(s);
+    }
+}
+
+void AssetManager::loadImage(const Item& item) {
+    std::string error;
+    if (auto t = Texture::fromFile(item.path, item.scale, &error))
+        textures_[item.name] = std::move(t);
+    else
+        fail(item.path + ": image does not decode (" + error + ")");
+}
+
+void AssetManager::loadXml(const Item& item) {
+    auto text = readFile(item.path);
+    if (!text) return fail(item.path + ": cannot be read");
+    std::string error;
+    auto parsed = TextureAtlas::parseXml(*text, item.path, error);
+    if (!parsed) return fail(error);
+    loading_->atlases.push_back({item.name, item.path, item.scale, std::move(*parsed)});
+}
+
+void AssetManager::loadJson(const Item& item) {
+    auto text = readFile(item.path);
+    if (!text) return fail(item.path + ": cannot be read");
+    try {
+        objects_[item.name] = std::make_shared<const nlohmann::json>(nlohmann::json::parse(*text));
+    } catch (const nlohmann::json::parse_error& e) {
+        fail(item.path + ":" + whereIn(*text, e.byte ? e.byte - 1 : 0) +
+             ": malformed JSON (offset " + std::to_string(e.byte) + "): " + e.what());
+    }
+}
+
+void AssetManager::finishAtlases() {
+    auto pending = std::move(loading_->atlases);
+    for (const auto& p : pending)
+        finishAtlas(p);
+}
+
+void AssetManager::finishAtlas(const PendingAtlas& p) {
+    // The image is the one the XML names, else the image of the same base name.
+    std::string imageName =
+        p.parsed.imagePath.empty() ? p.name : fs::path(p.parsed.imagePath).stem().string();
+    auto texture = find(textures_, imageName);
+    if (!texture && !p.parsed.imagePath.empty()) {
+        fs::path file = fs::path(p.path).parent_path() / p.parsed.imagePath;
+        std::error_code ec;
+        if (!fs::is_regular_file(file, ec))
+            return fail(p.path + ": its image \"" + file.string() + "\" is missing");
+        std::string error;
+        texture = Texture::fromFile(file.string(), p.scale, &error);
+        if (!texture) return fail(file.string() + ": image does not decode (" + error + ")");
+    }
+    if (!texture) return fail(p.path + ": its image \"" + imageName + "\" is missing");
+    auto atlas = std::make_shared<TextureAtlas>(texture);
+    atlas->addRegions(p.parsed.regions);
+    atlases_[p.name] = atlas;
+    textures_.erase(imageName);
+}
+
+void AssetManager::fail(const std::string& message) {
+    errors_.push_back(message);
+    if (errorHandler_)
+        errorHandler_(message);
+    else
+        std::cerr << "error: " << message << "\n";
+}
+
+void AssetManager::setErrorHandler(std::function<void(const std::string&)> handler) {
+    errorHandler_ = std::move(handler);
+}
+
+std::shared_ptr<Texture> AssetManager::getTexture(const std::string& name) const {
+    if (auto t = find(textures_, name)) return t;
+    for (const auto& [n, atlas] : atlases_)
+        if (auto t = atlas->getTexture(name)) return t;
+    return nullptr;
+}
+
+std::vector<std::shared_ptr<Texture>> AssetManager::getTextures(const std::string& prefix) const {
+    std::vector<std::shared_ptr<Texture>> out;
+    for (const auto& n : getTextureNames(prefix))
+        out.push_back(getTexture(n));
+    return out;
+}
+
+std::vector<std::string> AssetManager::getTextureNames(const std::string& prefix) const {
+    std::vector<std::string> out = namesIn(textures_, prefix);
+    for (const auto& [n, atlas] : atlases_) {
+        auto more = atlas->getNames(prefix);
+        out.insert(out.end(), more.begin(), more.end());
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+std::shared_ptr<TextureAtlas> AssetManager::getTextureAtlas(const std::string& name) const {
+    return find(atlases_, name);
+}
+
+std::vector<std::string> AssetManager::getTextureAtlasNames(const std::string& prefix) const {
+    return namesIn(atlases_, prefix);
+}
+
+std::shared_ptr<const nlohmann::json> AssetManager::getObject(const std::string& name) const {
+    return find(objects_, name);
+}
+
+std::vector<std::string> AssetManager::getObjectNames(const std::string& prefix) const {
+    return namesIn(objects_, prefix);
+}
+
+std::shared_ptr<runtime::Sound> AssetManager::getSound(const std::string& name) const {
+    return find(sounds_, name);
+}
+
+std::vector<std::string> AssetManager::getSoundNames(const std::string& prefix) const {
+    return namesIn(sounds_, prefix);
+}
+
+void AssetManager::addTexture(const std::string& name, std::shared_ptr<Texture> texture) {
+    textures_[name] = std::move(texture);
+}
+
+void AssetManager::addTextureAtlas(const std::string& name, std::shared_ptr<TextureAtlas> atlas) {
+    atlases_[name] = std::move(atlas);
+}
+
+void AssetManager::addObject(const std::string& name,
+                             std::shared_ptr<const nlohmann::json> object) {
+    objects_[name] = std::move(object);
+}
+
+void AssetManager::addSound(const std::string& name, std::shared_ptr<runtime::Sound> sound) {
+    sounds_[name] = std::move(sound);
+}
+
+void AssetManager::purge() {
+    loading_.reset();
+    queue_.clear();
+    textures_.clear();
+    atlases_.clear();
+    objects_.clear();
+    sounds_.clear();
+}
+
+} // namespace display

@@ -1,0 +1,104 @@
+#pragma once
+#include "platform/display/TextureAtlas.hpp"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace runtime {
+class Sound;
+}
+
+namespace display {
+
+class Texture;
+
+// Loads images, atlases (an image and an XML list of the same base name), JSON and sounds,
+// and hands them out by file name without extension. Each queued file keeps the scale factor
+// in force when it was queued. Bad files give an error naming the file; the rest still loads.
+class AssetManager {
+public:
+    explicit AssetManager(double scaleFactor = 1);
+    virtual ~AssetManager();
+    AssetManager(const AssetManager&) = delete;
+    AssetManager& operator=(const AssetManager&) = delete;
+
+    double scaleFactor() const { return scaleFactor_; }
+    void setScaleFactor(double factor) { scaleFactor_ = factor > 0 ? factor : 1; }
+
+    // A file, or every file of a folder (sorted, hidden files left out, not the folders below).
+    // A path that does not exist is skipped.
+    void enqueue(const std::string& path);
+    void enqueueWithName(const std::string& path, const std::string& name);
+    int numQueuedAssets() const { return int(queue_.size()); }
+
+    // Loads the queue a little each frame of the current engine (all at once when there is
+    // none), reporting progress from 0 to 1; 1 comes once, when everything is in.
+    void loadQueue(std::function<void(double)> onProgress);
+    bool isLoading() const { return loading_ != nullptr; }
+
+    std::shared_ptr<Texture> getTexture(const std::string& name) const;
+    std::vector<std::shared_ptr<Texture>> getTextures(const std::string& prefix = "") const;
+    // Plain textures and every atlas's sub-textures, ascending by name.
+    std::vector<std::string> getTextureNames(const std::string& prefix = "") const;
+    std::shared_ptr<TextureAtlas> getTextureAtlas(const std::string& name) const;
+    std::vector<std::string> getTextureAtlasNames(const std::string& prefix = "") const;
+    std::shared_ptr<const nlohmann::json> getObject(const std::string& name) const;
+    std::vector<std::string> getObjectNames(const std::string& prefix = "") const;
+    std::shared_ptr<runtime::Sound> getSound(const std::string& name) const;
+    std::vector<std::string> getSoundNames(const std::string& prefix = "") const;
+
+    void addTexture(const std::string& name, std::shared_ptr<Texture> texture);
+    void addTextureAtlas(const std::string& name, std::shared_ptr<TextureAtlas> atlas);
+    void addObject(const std::string& name, std::shared_ptr<const nlohmann::json> object);
+    void addSound(const std::string& name, std::shared_ptr<runtime::Sound> sound);
+
+    // Releases everything held and stops a running load.
+    void purge();
+
+    const std::vector<std::string>& errors() const { return errors_; }
+    // Called with each error as it happens (by default it goes to standard error).
+    void setErrorHandler(std::function<void(const std::string&)> handler);
+
+    // How long a frame may spend loading, in seconds; at least one file is loaded per frame.
+    static constexpr double FRAME_BUDGET = 0.008;
+
+private:
+    struct Item {
+        std::string path;
+        std::string name;
+        double scale;
+    };
+    struct PendingAtlas {
+        std::string name;
+        std::string path;
+        double scale;
+        TextureAtlas::Parsed parsed;
+    };
+    struct Loading;
+
+    bool step();
+    void load(const Item& item);
+    void loadImage(const Item& item);
+    void loadXml(const Item& item);
+    void loadJson(const Item& item);
+    void finishAtlases();
+    void finishAtlas(const PendingAtlas& pending);
+    void fail(const std::string& message);
+
+    double scaleFactor_;
+    std::vector<Item> queue_;
+    std::shared_ptr<Loading> loading_;
+    std::map<std::string, std::shared_ptr<Texture>> textures_;
+    std::map<std::string, std::shared_ptr<TextureAtlas>> atlases_;
+    std::map<std::string, std::shared_ptr<const nlohmann::json>> objects_;
+    std::map<std::string, std::shared_ptr<runtime::Sound>> sounds_;
+    std::vector<std::string> errors_;
+    std::function<void(const std::string&)> errorHandler_;
+};
+
+} // namespace display

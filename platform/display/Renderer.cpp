@@ -1,0 +1,202 @@
+#include "platform/display/Renderer.hpp"
+
+#include "platform/display/DisplayObject.hpp"
+#include "platform/display/FragmentFilter.hpp"
+#include "platform/display/GpuTexture.hpp"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace display {
+
+static_assert(sizeof(MeshVertex) == sizeof(SDL_Vertex));
+static_assert(offsetof(MeshVertex, r) == offsetof(SDL_Vertex, color));
+static_assert(offsetof(MeshVertex, u) == offsetof(SDL_Vertex, tex_coord));
+
+namespace {
+
+SDL_BlendMode eraseMode() {
+    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                      SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO,
+                                      SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+}
+
+SDL_BlendMode sdlMode(BlendMode mode, bool eraseSupported) {
+    switch (mode) {
+    case BlendMode::Add:
+        return SDL_BLENDMODE_ADD;
+    case BlendMode::Multiply:
+        return SDL_BLENDMODE_MUL;
+    case BlendMode::None:
+        return SDL_BLENDMODE_NONE;
+    case BlendMode::Erase:
+        return eraseSupported ? eraseMode() : SDL_BLENDMODE_NONE;
+    default:
+        return SDL_BLENDMODE_BLEND;
+    }
+}
+
+std::uint8_t channel(double v) {
+    return std::uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+}
+
+} // namespace
+
+Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl) {
+    eraseSupported_ = SDL_SetRenderDrawBlendMode(sdl_, eraseMode()) == 0;
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+}
+
+void Renderer::beginFrame(std::uint32_t rgb, double alpha) {
+    drawCalls_ = 0;
+    clips_.clear();
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    clipApplied_ = false;
+    SDL_SetRenderDrawColor(sdl_, (rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255, channel(alpha));
+    SDL_RenderClear(sdl_);
+}
+
+void Renderer::endFrame() {
+    flush();
+    if (clipApplied_) SDL_RenderSetClipRect(sdl_, nullptr);
+    clipApplied_ = false;
+}
+
+void Renderer::renderObject(DisplayObject& o, const RenderState& parent) {
+    if (!o.visible() || o.alpha() <= 0) return;
+    RenderState s{o.transformationMatrix().then(parent.matrix), parent.alpha * o.alpha(),
+                  o.blendMode() == BlendMode::Auto ? parent.blendMode : o.blendMode()};
+    bool clipped = o.clipRect().has_value();
+    if (clipped) pushClip(parent.matrix.transformRect(*o.clipRect()));
+    if (!clipIsEmpty()) {
+        if (const auto& f = o.filter())
+            f->render(o, *this, s);
+        else
+            o.render(*this, s);
+    }
+    if (clipped) popClip();
+}
+
+void Renderer::use(GpuTexture* texture, BlendMode mode) {
+    if (texture == texture_ && mode == mode_) return;
+    flush();
+    texture_ = texture;
+    mode_ = mode;
+}
+
+MeshVertex* Renderer::reserveQuads(GpuTexture* texture, BlendMode mode, int quads) {
+    use(texture, mode);
+    int base = int(vertices_.size());
+    vertices_.resize(vertices_.size() + size_t(quads) * 4);
+    for (int q = 0; q < quads; ++q) {
+        int b = base + q * 4;
+        indices_.insert(indices_.end(), {b, b + 1, b + 2, b + 1, b + 3, b + 2});
+    }
+    return vertices_.data() + base;
+}
+
+void Renderer::addTriangles(GpuTexture* texture, BlendMode mode, const MeshVertex* v, int count,
+                            const int* idx, int indexCount, const Matrix& m, double alpha) {
+    use(texture, mode);
+    int base = int(vertices_.size());
+    for (int i = 0; i < count; ++i) {
+        MeshVertex out = v[i];
+        out.x = float(m.a * v[i].x + m.c * v[i].y + m.tx);
+        out.y = float(m.b * v[i].x + m.d * v[i].y + m.ty);
+        out.a = std::uint8_t(std::lround(v[i].a * std::clamp(alpha, 0.0, 1.0)));
+        vertices_.push_back(out);
+    }
+    for (int i = 0; i < indexCount; ++i)
+        indices_.push_back(base + idx[i]);
+}
+
+void Renderer::applyBlend(BlendMode mode, void* tex) {
+    SDL_BlendMode m = sdlMode(mode, eraseSupported_);
+    if (tex)
+        SDL_SetTextureBlendMode(static_cast<SDL_Texture*>(tex), m);
+    else
+        SDL_SetRenderDrawBlendMode(sdl_, m);
+    if (mode == BlendMode::Erase && !eraseSupported_) {
+        // Without a custom blend mode, erasing writes transparent pixels where the shape is.
+        for (auto& v : vertices_)
+            v.r = v.g = v.b = v.a = 0;
+    }
+}
+
+void Renderer::flush() {
+    if (indices_.empty()) {
+        vertices_.clear();
+        return;
+    }
+    bool wantClip = !clips_.empty();
+    if (wantClip != clipApplied_ || (wantClip && !(clips_.back() == appliedClip_))) {
+        if (wantClip) {
+            const IntRect& c = clips_.back();
+            SDL_Rect r{c.x, c.y, c.w, c.h};
+            SDL_RenderSetClipRect(sdl_, &r);
+            appliedClip_ = c;
+        } else {
+            SDL_RenderSetClipRect(sdl_, nullptr);
+        }
+        clipApplied_ = wantClip;
+    }
+    SDL_Texture* tex = texture_ ? texture_->sdlTexture(sdl_) : nullptr;
+    if (texture_ && !tex) {
+        vertices_.clear();
+        indices_.clear();
+        return;
+    }
+    applyBlend(mode_, tex);
+    SDL_RenderGeometry(sdl_, tex, reinterpret_cast<const SDL_Vertex*>(vertices_.data()),
+                       int(vertices_.size()), indices_.data(), int(indices_.size()));
+    ++drawCalls_;
+    vertices_.clear();
+    indices_.clear();
+}
+
+void Renderer::pushClip(const Rectangle& rect) {
+    int l = int(std::lround(rect.left())), t = int(std::lround(rect.top()));
+    int r = int(std::lround(rect.right())), b = int(std::lround(rect.bottom()));
+    if (!clips_.empty()) {
+        const IntRect& p = clips_.back();
+        l = std::max(l, p.x);
+        t = std::max(t, p.y);
+        r = std::min(r, p.x + p.w);
+        b = std::min(b, p.y + p.h);
+    }
+    // The clip is part of the batch key: what came before is drawn under the old clip.
+    flush();
+    clips_.push_back({l, t, std::max(0, r - l), std::max(0, b - t)});
+}
+
+void Renderer::popClip() {
+    flush();
+    if (!clips_.empty()) clips_.pop_back();
+}
+
+bool Renderer::clipIsEmpty() const {
+    return !clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0);
+}
+
+void Renderer::writeQuad(MeshVertex* out, const Matrix& m, double x0, double y0, double x1,
+                         double y1, float u0, float v0, float u1, float v1, std::uint32_t rgb,
+                         double alpha) {
+    const double xs[4] = {x0, x1, x0, x1}, ys[4] = {y0, y0, y1, y1};
+    const float us[4] = {u0, u1, u0, u1}, vs[4] = {v0, v0, v1, v1};
+    std::uint8_t r = (rgb >> 16) & 255, g = (rgb >> 8) & 255, b = rgb & 255, a = channel(alpha);
+    for (int i = 0; i < 4; ++i) {
+        out[i] = {float(m.a * xs[i] + m.c * ys[i] + m.tx),
+                  float(m.b * xs[i] + m.d * ys[i] + m.ty),
+                  r,
+                  g,
+                  b,
+                  a,
+                  us[i],
+                  vs[i]};
+    }
+}
+
+} // namespace display
