@@ -23,6 +23,7 @@ TEXT_KEYS = ("are_you_sure", "all_progress_will_be_lost", "cancel", "reset",
              "ask_an_adult_for_help", "select_the_number_divisible")
 VOWEL_SIGN_KEYS = {"c01", "c02", "c03", "c04", "c05", "c06", "c07", "c08", "c09", "c46", "c47", "c48"}
 LETTER_RE = re.compile(r"^c(\d\d)(\*?)$")
+MAX_PACK_BYTES = 60 * 1024 * 1024
 BOARD = (-64, -64, 2048 + 64, 1536 + 64)  # art pixels; points may lie a little outside
 
 
@@ -51,6 +52,7 @@ class Checker:
         self.assets = assets
         self.problems = []
         self.atlases = {}
+        self.size = 0
 
     def fail(self, where, message):
         self.problems.append(f"{where}: {message}")
@@ -285,6 +287,12 @@ class Checker:
             if j and seg[0] != segs[j - 1][-1]:
                 self.fail(where, f"segment {j} does not start where segment {j - 1} ends")
 
+    def check_size(self):
+        total = sum(os.path.getsize(os.path.join(d, f)) for d, _, fs in os.walk(self.assets) for f in fs)
+        if total > MAX_PACK_BYTES:
+            self.fail("assets", f"the pack is {total / 2**20:.1f} MB, over {MAX_PACK_BYTES // 2**20} MB")
+        self.size = total
+
     # -- fonts -----------------------------------------------------------
     def load_fonts(self):
         table = self.load_json(os.path.join("fonts", "fonts.json")) or {}
@@ -315,6 +323,7 @@ class Checker:
         self.check_cloze(self.load_json(os.path.join("data", "cloze", "cloze-data.json")))
         self.check_combo(self.load_json(os.path.join("data", "combo", "combo-data.json")))
         self.check_strokes()
+        self.check_size()
         return len(records), len(self.atlases), len(tags)
 
 
@@ -327,7 +336,7 @@ def main(argv=None):
     for p in checker.problems:
         print(f"packcheck: {p}", file=sys.stderr)
     print(f"packcheck: {counts[0]} records, {counts[1]} atlas files, {counts[2]} art documents, "
-          f"{len(checker.problems)} problems")
+          f"{checker.size / 2**20:.1f} MB, {len(checker.problems)} problems")
     return 1 if checker.problems else 0
 
 

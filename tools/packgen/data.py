@@ -155,10 +155,13 @@ class Texts:
         for i, (key, e) in enumerate(rows):
             y = 10 + 70 * i
             ctx.set_source_rgb(0.1, 0.1, 0.5)
-            shaping.fit_text_path(ctx, legacy, e["hin"], (10, y, 680, 50), size=36, align="L")
+            # The app puts the divisor in before it shows the text.
+            shown = e["hin"].replace("%divisor%", "7")
+            shaping.fit_text_path(ctx, legacy, shown, (10, y, 680, 50), size=36, align="L")
             ctx.fill()
             ctx.set_source_rgb(0.5, 0.1, 0.1)
-            shaping.fit_text_path(ctx, deva, e["hin_src"], (710, y, 680, 50), size=36, align="L")
+            shaping.fit_text_path(ctx, deva, e["hin_src"].replace("%divisor%", "7"), (710, y, 680, 50),
+                                  size=36, align="L")
             ctx.fill()
         os.makedirs(os.path.dirname(png), exist_ok=True)
         surf.write_to_png(png)

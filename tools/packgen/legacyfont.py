@@ -16,18 +16,46 @@ FIRST_CODE = 0x00C0  # after ASCII, Latin-1 controls and symbols
 LAST_CODE = 0x024F
 
 
-def clusters(text):
-    """[(substring, [(glyph, dx, dy)], advance)] in text order, font units."""
-    fnt = shaping.font("deva")
-    data = text.encode("utf-8")
-    glyphs, total = fnt.shape(text)
-    starts = sorted({g.cluster for g in glyphs})
-    out = []
-    for i, start in enumerate(starts):
-        end = starts[i + 1] if i + 1 < len(starts) else len(data)
-        sub = data[start:end].decode("utf-8")
-        out.append((sub, fnt.shape(sub)))
+def _kind(c):
+    o = ord(c)
+    if 0x0915 <= o <= 0x0939 or 0x0958 <= o <= 0x095F:
+        return "C"
+    if o == 0x093C:
+        return "N"
+    if o == 0x094D:
+        return "H"
+    if 0x093E <= o <= 0x094C or 0x0962 <= o <= 0x0963 or 0x0900 <= o <= 0x0903:
+        return "M"
+    if o in (0x200C, 0x200D):
+        return "J"
+    return "O"
+
+
+def syllables(text):
+    """Splits text into Devanagari syllables (a consonant cluster joined by
+    viramas, or an independent vowel, with its signs); every other character
+    stands alone."""
+    out, cur = [], ""
+    for c in text:
+        k = _kind(c)
+        joins = cur and (k in "NMJ" or (k == "C" and _kind(cur[-1]) in "HJ")
+                         or (k == "H" and _kind(cur[-1]) in "CN"))
+        if joins and not is_plain(cur):
+            cur += c
+        else:
+            if cur:
+                out.append(cur)
+            cur = c
+    if cur:
+        out.append(cur)
     return out
+
+
+def clusters(text):
+    """[(syllable, (glyphs, advance))] in text order, glyphs shaped from Noto
+    Sans Devanagari in font units."""
+    fnt = shaping.font("deva")
+    return [(s, fnt.shape(s)) for s in syllables(text)]
 
 
 def is_plain(sub):
