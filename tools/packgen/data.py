@@ -79,6 +79,10 @@ class DataSets:
                 raise SourceError(path, entry.line, f"{key}: b_char is a vowel key with a vowel sign")
             if len(times) != 7 or times[0] != 0 or any(b <= a for a, b in zip(times, times[1:])):
                 raise SourceError(path, entry.line, f"{key}: song_line_times are 7 ascending numbers from 0")
+            joins = _need(entry, "joins", list, path, key)
+            want = [letter_text(a, self.letters) + MATRA[b_char] for a in a_chars]
+            if joins != want:
+                raise SourceError(path, entry.line, f"{key}: joins must be {want}")
             if len(lines) != 6:
                 raise SourceError(path, entry.line, f"{key}: a song has six lines")
 

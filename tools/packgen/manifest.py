@@ -174,6 +174,7 @@ class Pack:
         if (kind == "button") != is_button_name(name):
             raise SourceError(path, line, f'{where}: kind "{kind}" does not match the name '
                                           '(a button name holds "-btn-" once or ends in "-btn")')
+        self._check_record_fields(layer, where, path, line)
         if kind == "text":
             self._check_txtprops(layer, where, path, line)
         if kind in ("image", "button"):
@@ -182,6 +183,27 @@ class Pack:
             if not layer.get("clone"):
                 self._check_draw(layer, where, path, line)
         return name
+
+    @staticmethod
+    def _check_record_fields(layer, where, path, line):
+        """The fields the app parses, in the forms it parses them."""
+        reg = layer.get("reg", [0.5, 0.5])
+        if not (isinstance(reg, list) and len(reg) == 2 and all(isinstance(r, (int, float)) for r in reg)):
+            raise SourceError(path, line, f'{where}: "reg" is [regPercX, regPercY]')
+        if not re.match(r"^[LRCMTBlrcmtb]*$", str(layer.get("hug", ""))):
+            raise SourceError(path, line, f'{where}: "hug" holds only L, R, C, M, T, B')
+        grid9 = str(layer.get("grid9", ""))
+        if grid9 and len(grid9.split(",")) != 4:
+            raise SourceError(path, line, f'{where}: "grid9" is x,y,width,height in art pixels')
+        ds = str(layer.get("ds", ""))
+        if ds:
+            parts = ds.split(",")
+            try:
+                ok = len(parts) == 5 and 0 <= float(parts[1]) <= 1
+            except ValueError:
+                ok = False
+            if not ok:
+                raise SourceError(path, line, f'{where}: "ds" is colour,opacity (0-1),angle,distance,size')
 
     def _check_txtprops(self, layer, where, path, line):
         props = layer.get("txtprops", "")

@@ -86,7 +86,9 @@ class PackCheckTest(unittest.TestCase):
     def setUp(self):
         self.root = tempfile.mkdtemp(prefix="packcheck-test-")
         self.assets = os.path.join(self.root, "assets")
-        shutil.copytree(ASSETS, self.assets)
+        # Sounds, animations and stroke files of other tools are not needed here.
+        skip = {ASSETS: ["audio", "anim"], os.path.join(ASSETS, "data"): ["cursive"]}
+        shutil.copytree(ASSETS, self.assets, ignore=lambda d, names: skip.get(d, []))
 
     def tearDown(self):
         shutil.rmtree(self.root)

@@ -73,6 +73,8 @@ class BadManifestTest(unittest.TestCase):
              '"draw": [{"rect": [0, 0, 4, 4], "fill": "#FFFFFF"}]}', "does not match the name"),
             ('{"name": "common-z", "kind": "image", "x": 1, "y": 1, "w": 9, "h": 4, '
              '"draw": [{"letter": "c99", "box": [0, 0, 9, 4]}]}', 'unknown letter key "c99"'),
+            ('{"name": "common-s", "kind": "image", "x": 1, "y": 1, "w": 9, "h": 4, "ds": "#000000,1.5,45,4,0", '
+             '"draw": [{"rect": [0, 0, 4, 4], "fill": "#FFFFFF"}]}', '"ds" is colour,opacity'),
         ]
         for layer, words in cases:
             with self.subTest(words=words):
