@@ -59,8 +59,13 @@ def build(atlas, v, textures, letters, out_dir):
     for name in sorted(surfaces):
         x, y = pos[name]
         surf = surfaces[name]
+        # Edge pixels run one pixel into the gap, so that filtering at a
+        # sub-texture's border (a stretched "white", a nine-slice) samples its
+        # own colour and not the transparent gap.
         ctx.set_source_surface(surf, x, y)
-        ctx.paint()
+        ctx.get_source().set_extend(cairo.EXTEND_PAD)
+        ctx.rectangle(x - 1, y - 1, surf.get_width() + 2, surf.get_height() + 2)
+        ctx.fill()
         subs.append((name, x, y, surf.get_width(), surf.get_height()))
     base = base_name(atlas, v)
     tmp = os.path.join(out_dir, base + ".png.tmp")
