@@ -12,7 +12,6 @@ import shaping
 from jsonlines import LDict, SourceError, load
 from manifest import MATRA, letter_text
 
-VOWEL_SIGN_KEYS = sorted(MATRA)
 
 
 def _need(obj, key, kind, path, where):

@@ -120,7 +120,7 @@ class Pack:
                 raise SourceError(path, m.line, f'missing field "{key}"')
         doc = m["doc"]
         if not isinstance(doc, str) or not doc.endswith(".psd"):
-            raise SourceError(path, m.line, f'"doc" must name an art document ending in ".psd"')
+            raise SourceError(path, m.line, '"doc" must name an art document ending in ".psd"')
         if doc in self.docs:
             raise SourceError(path, m.line, f'art document "{doc}" is also made by {self.docs[doc][1]}')
         atlas = m.get("atlas")
