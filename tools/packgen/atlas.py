@@ -71,6 +71,12 @@ def build(atlas, v, textures, letters, out_dir):
     tmp = os.path.join(out_dir, base + ".png.tmp")
     sheet.write_to_png(tmp)
     os.replace(tmp, os.path.join(out_dir, base + ".png"))
+    # The asset manager asks for atlas images with the extension "atf".
+    link = os.path.join(out_dir, base + ".atf")
+    if not os.path.islink(link):
+        if os.path.lexists(link):
+            os.remove(link)
+        os.symlink(base + ".png", link)
     _write_xml(os.path.join(out_dir, base + ".xml"), base + ".png", subs)
     return sheet, subs
 

@@ -87,10 +87,10 @@ def plan_atlases(pack, out_dir, cache_dir, review_dir):
     for name, textures in pack.atlases().items():
         for v in atlas.variants_of(name):
             base = atlas.base_name(name, v)
-            expected |= {base + ".png", base + ".xml"}
+            expected |= {base + ".png", base + ".xml", base + ".atf"}
             digest = atlas_digest(src, name, v, textures, pack.letters)
             stamp = os.path.join(cache_dir, base + ".digest")
-            fresh = all(os.path.exists(os.path.join(out_dir, base + e)) for e in (".png", ".xml"))
+            fresh = all(os.path.exists(os.path.join(out_dir, base + e)) for e in (".png", ".xml", ".atf"))
             if fresh and os.path.exists(stamp) and open(stamp).read() == digest:
                 continue
             digests[(name, v)] = (stamp, digest)
