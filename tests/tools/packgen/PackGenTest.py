@@ -15,10 +15,15 @@ PACK = os.environ["PACK_DIR"]
 class PackCopy:
     """A scratch copy of pack/ with an output folder beside it."""
 
-    def __init__(self):
+    def __init__(self, manifests=None):
         self.root = tempfile.mkdtemp(prefix="packgen-test-")
         self.pack = os.path.join(self.root, "pack")
         shutil.copytree(PACK, self.pack)
+        if manifests is not None:
+            # A small pack keeps the full runs quick however large the real one grows.
+            for name in os.listdir(os.path.join(self.pack, "art")):
+                if name not in manifests:
+                    os.remove(self.art(name))
 
     def art(self, name):
         return os.path.join(self.pack, "art", name)
@@ -90,7 +95,7 @@ class BadManifestTest(unittest.TestCase):
 
 class IncrementalTest(unittest.TestCase):
     def test_only_the_changed_atlas_is_rendered_again(self):
-        pack = PackCopy()
+        pack = PackCopy(["stub.json", "common.json"])
         try:
             first = pack.run()
             self.assertEqual(first.returncode, 0, first.stderr)
