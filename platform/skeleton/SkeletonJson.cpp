@@ -20,7 +20,7 @@ std::string quoted(const std::string& kind, const std::string& name) {
 } // namespace
 
 SkeletonJson::SkeletonJson(const std::string& file, const ReadOptions& options)
-    : fields_(std::filesystem::path(file).filename().string()), options_(options),
+    : fields_(file), options_(options),
       data_(std::make_shared<SkeletonData>(std::filesystem::path(file).stem().string())) {}
 
 std::shared_ptr<const SkeletonData> SkeletonJson::read(const Json& doc, const std::string& file,
