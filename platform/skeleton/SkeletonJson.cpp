@@ -65,17 +65,21 @@ void SkeletonJson::readBone(const Json& bone, int position) {
     b.parent = parent.empty() ? -1 : data_->findBone(parent);
     if (!parent.empty() && b.parent < 0)
         fields_.fail(el, "parent \"" + parent + "\" is not a bone listed before it");
-    const float s = options_.scale;
-    b.length = fields_.number(bone, "length", 0, el) * s;
-    BoneTransform& t = b.setup;
-    t.x = fields_.number(bone, "x", 0, el) * s;
-    t.y = fields_.number(bone, "y", 0, el) * s;
+    b.length = fields_.number(bone, "length", 0, el) * options_.scale;
+    b.setup = readTransform(bone, el);
+    data_->addBone(std::move(b));
+}
+
+BoneTransform SkeletonJson::readTransform(const Json& bone, const std::string& el) const {
+    BoneTransform t;
+    t.x = fields_.number(bone, "x", 0, el) * options_.scale;
+    t.y = fields_.number(bone, "y", 0, el) * options_.scale;
     t.rotation = fields_.number(bone, "rotation", 0, el);
     t.scaleX = fields_.number(bone, "scaleX", 1, el);
     t.scaleY = fields_.number(bone, "scaleY", 1, el);
     t.shearX = fields_.number(bone, "shearX", 0, el);
     t.shearY = fields_.number(bone, "shearY", 0, el);
-    data_->addBone(std::move(b));
+    return t;
 }
 
 void SkeletonJson::readSlots(const Json& slots) {

@@ -33,6 +33,7 @@ private:
 
     void readBones(const nlohmann::json& bones);
     void readBone(const nlohmann::json& bone, int position);
+    BoneTransform readTransform(const nlohmann::json& bone, const std::string& element) const;
     void readSlots(const nlohmann::json& slots);
     void readAttachments(const nlohmann::json& attachments);
     void readAttachment(int slot, const std::string& name, const nlohmann::json& value);
