@@ -121,20 +121,22 @@ void AnimationState::endChain(EntryPtr entry) {
 }
 
 void AnimationState::clearTrack(int track) {
-    EntryPtr cur = current(track);
-    if (!cur) return;
-    cur->next_.reset();
-    if (cur->delay_ > 0)
-        endChain(cur->mixingFrom_);
-    else
-        endChain(cur);
-    tracks_[track].reset();
+    if (!current(track)) return;
+    dropTrack(static_cast<std::size_t>(track));
     notifier_.drain();
 }
 
 void AnimationState::clearTracks() {
     for (std::size_t i = 0; i < tracks_.size(); ++i)
-        clearTrack(static_cast<int>(i));
+        if (tracks_[i]) dropTrack(i);
+    notifier_.drain(); // once: a listener may destroy the state
+}
+
+void AnimationState::dropTrack(std::size_t track) {
+    const EntryPtr cur = tracks_[track];
+    cur->next_.reset();
+    endChain(cur->delay_ > 0 ? cur->mixingFrom_ : cur);
+    tracks_[track].reset();
 }
 
 void AnimationState::update(float seconds) {
@@ -239,7 +241,9 @@ void AnimationState::applyEntry(const TrackEntry& entry, Skeleton& skeleton, flo
 }
 
 void AnimationState::advance(float seconds, Skeleton& skeleton) {
+    const auto alive = notifier_.aliveToken();
     update(seconds);
+    if (!*alive) return; // a listener disposed of the state (and maybe the skeleton)
     apply(skeleton);
     skeleton.updateWorldTransform();
 }

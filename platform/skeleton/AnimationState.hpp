@@ -65,6 +65,7 @@ private:
     void setCurrent(int track, const EntryPtr& entry);
     void queue(int track, const EntryPtr& entry, float delay, bool mixGiven);
     void endChain(EntryPtr entry);
+    void dropTrack(std::size_t track);
     void updateTrack(std::size_t track, float seconds);
     bool promoteNext(std::size_t track);
     void advanceEntry(const EntryPtr& entry, float seconds);

@@ -34,6 +34,9 @@ public:
     void remove(ListenerId id);
     void clear() { listeners_.clear(); }
 
+    // False once the notifier (and so its state) is gone.
+    std::shared_ptr<const bool> aliveToken() const { return alive_; }
+
     void post(Kind kind, std::shared_ptr<TrackEntry> entry, Event event = {});
     void drain();
 

@@ -157,20 +157,25 @@ TEST(AnimationState, ListenersMayChangeTheStateWhileBeingNotified) {
     EXPECT_EQ(rig.state.current(0)->animationName(), "a");
 }
 
-TEST(AnimationState, AListenerMayDestroyTheState) {
-    auto data = skeletontest::read(dancerDoc(), "dancer.json");
-    auto state = std::make_unique<AnimationState>(std::make_shared<AnimationStateData>(data));
+TEST(AnimationState, AListenerMayDestroyTheStateAndItsSkeleton) {
+    auto rig = std::make_unique<Rig>(dancerDoc());
     int calls = 0;
-    auto dispose = [&](const TrackEntry&, const Event&) {
+    auto dispose = [&](const TrackEntry&) {
         ++calls;
-        state.reset();
+        rig.reset();
     };
-    state->addEventListener("hit", dispose);
-    state->addEventListener("hit", dispose);
-    state->setAnimation(0, "beat", true);
-    state->update(0.1f);
+    rig->state.addEndListener(dispose);
+    rig->state.addEndListener(dispose);
+    rig->state.setAnimation(0, "beat", true);
+    rig->state.setAnimation(1, "a", true);
+    rig->state.clearTracks(); // two ends, one call
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(state, nullptr);
+
+    rig = std::make_unique<Rig>(dancerDoc());
+    rig->state.addEventListener("hit", [&](const TrackEntry&, const Event&) { rig.reset(); });
+    rig->state.setAnimation(0, "beat", true);
+    rig->step(0.1f); // the frame stops before posing
+    EXPECT_EQ(rig, nullptr);
 }
 
 TEST(AnimationState, UnknownAnimationsAreAnsweredAndRefusedByName) {
