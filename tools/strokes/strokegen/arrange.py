@@ -157,13 +157,44 @@ def _orient_loop(path):
     return loop
 
 
+def _x_overlap(a, b, w):
+    """How much of the narrower stroke's width the two share; an upright line counts as two
+    stroke widths wide, so that what hangs beside a stem does not count as over it."""
+    ax, bx = [p[0] for p in a.pts], [p[0] for p in b.pts]
+    shared = min(max(ax), max(bx)) - max(min(ax), min(bx))
+    narrower = max(min(max(ax) - min(ax), max(bx) - min(bx)), 2 * w)
+    return shared / narrower
+
+
+def _top(s):
+    return min(p[1] for p in s.pts)
+
+
 def order(strokes, band, w):
-    """Body strokes left to right, then marks above the head line, the head lines last."""
-    def key(s):
-        xs = [p[0] for p in s.pts]
-        above = max(p[1] for p in s.pts) < (band[0] + band[1]) / 2 + 0.2 * w
-        return (2 if s.kind == "headline" else 1 if above else 0, min(xs))
-    return sorted(strokes, key=key)
+    """Body strokes left to right (of two standing over each other, the higher first), then
+    marks above the head line, the head lines, and the dots last, top to bottom."""
+    centre = (band[0] + band[1]) / 2
+
+    def group(s):
+        if s.kind == "dot":
+            return 3
+        if s.kind == "headline":
+            return 2
+        return 1 if max(p[1] for p in s.pts) < centre + 0.2 * w else 0
+
+    out = sorted(strokes, key=lambda s: (group(s), _top(s) if s.kind == "dot" else
+                                         min(p[0] for p in s.pts)))
+    for _ in range(len(out)):
+        swapped = False
+        for i in range(len(out) - 1):
+            a, b = out[i], out[i + 1]
+            if (group(a) == group(b) == 0 and _x_overlap(a, b, w) > 0.5
+                    and _top(b) < _top(a) - 0.3 * w):
+                out[i], out[i + 1] = b, a
+                swapped = True
+        if not swapped:
+            break
+    return out
 
 
 def arrange(lines, paths, dots, w, band, baseline_y, rules):
