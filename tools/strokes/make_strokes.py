@@ -6,6 +6,7 @@ import argparse
 import json
 import multiprocessing
 import os
+import subprocess
 import sys
 import time
 
@@ -47,8 +48,8 @@ def _letter_job(args):
         review.draw(os.path.join(review_dir, f"cursive-{key}.png"), f"cursive-{key} {latin}", doc,
                     cfg["startDotRadius"], contours, result.placement)
     p = result.placement
-    return key, {"text": text, "scale": p.scale, "origin": list(p.origin()),
-                 "outline": [[[cmd[0]] + [v for xy in zip(cmd[1::2], cmd[2::2])
+    return key, {"text": text, "scale": p.scale, "origin": [round(v, 2) for v in p.origin()],
+                 "outline": [[[cmd[0]] + [round(v, 2) for xy in zip(cmd[1::2], cmd[2::2])
                                           for v in p.to_art(*xy)] for cmd in c] for c in contours]}
 
 
@@ -57,7 +58,10 @@ def make_letters(args, cfg, pool):
         table = json.load(f)["letters"]
     keys = letter_keys(cfg["letterKeys"], table)
     texts = [table[k]["letter"] for k in keys]
-    _, runs = raster.shape_texts(args.shaper, cfg["font"], texts)
+    try:
+        _, runs = raster.shape_texts(args.shaper, cfg["font"], texts)
+    except subprocess.CalledProcessError as e:
+        sys.exit(f"strokes: shaping the letters failed: {e.stderr.strip()}")
     jobs = [(k, t, table[k]["latin"], c, cfg, args.out, args.review)
             for k, t, c in zip(keys, texts, runs)]
     placement = dict(pool.map(_letter_job, jobs))

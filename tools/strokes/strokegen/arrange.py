@@ -1,7 +1,7 @@
 """Body paths to strokes in writing order: stems apart, short pieces joined, directions set."""
 import math
 
-from .decompose import Path, deviation, direction, length
+from .decompose import Path, deviation, direction
 
 
 def _vertical_run(pts, w, min_len):

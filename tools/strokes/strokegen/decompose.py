@@ -3,7 +3,7 @@ import math
 
 import numpy as np
 
-from . import skelgraph
+from . import components, skelgraph
 
 
 class Net:
@@ -294,7 +294,6 @@ def _tidy(path, w):
 
 def dots(mask, w):
     """Small round blobs (anusvara, visarga, the nukta-like dot of some letters)."""
-    from . import components
     found, rest = [], mask.copy()
     for comp in components.label(mask):
         ys, xs = comp

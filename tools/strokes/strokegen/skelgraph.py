@@ -1,6 +1,4 @@
 """A skeleton's pixels as a graph: nodes at ends and junctions, edges as pixel chains."""
-import math
-
 import numpy as np
 
 OFFSETS = [(-1, -1), (-1, 0), (-1, 1), (0, 1), (1, 1), (1, 0), (1, -1), (0, -1)]
@@ -42,27 +40,12 @@ class Edge:
     def __init__(self, a, b, path):
         self.a, self.b, self.path = a, b, path  # node ids and pixels (row, col) from a to b
 
-    def length(self):
-        return sum(math.dist(p, q) for p, q in zip(self.path, self.path[1:]))
-
-    def other(self, node):
-        return self.b if node == self.a else self.a
-
-    def path_from(self, node):
-        return self.path if node == self.a else self.path[::-1]
-
 
 class Graph:
     def __init__(self):
         self.nodes = {}  # id -> (row, col), the node's position
         self.node_pixels = {}  # id -> set of pixels
         self.edges = []
-
-    def incident(self, node):
-        return [e for e in self.edges if e.a == node or e.b == node]
-
-    def degree(self, node):
-        return sum((e.a == node) + (e.b == node) for e in self.edges)
 
 
 def _clusters(pixels, members):
