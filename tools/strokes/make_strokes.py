@@ -15,8 +15,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from strokegen import letters, raster, review, shapes, strokefile  # noqa: E402
 
 
-def letter_keys(spec, table):
-    lo, hi = spec.split("-")
+def letter_keys(key_range, table):
+    lo, hi = key_range.split("-")
     return [k for k in sorted(table) if lo <= k <= hi]
 
 

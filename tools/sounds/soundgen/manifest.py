@@ -19,8 +19,8 @@ def _fail(path, text, needle, message):
     raise ManifestError(f"{path}:{_line_of(text, needle)}: {message}")
 
 
-def _letter_keys(spec, letters):
-    lo, _, hi = spec.partition("-")
+def _letter_keys(key_range, letters):
+    lo, _, hi = key_range.partition("-")
     return [k for k in sorted(letters) if lo <= k <= (hi or lo)]
 
 
@@ -58,13 +58,13 @@ def _entry_jobs(path, text, entry, letters):
         _fail(path, text, anchor, '"post" must be a list of sox effect arguments')
     if kind == "speakLetters":
         _check_path(path, text, entry.get("folder"), "folder")
-        spec = entry["speakLetters"]
-        _need(path, text, anchor, spec, ("voice", "keys"))
-        keys = _letter_keys(spec["keys"], letters)
+        voice = entry["speakLetters"]
+        _need(path, text, anchor, voice, ("voice", "keys"))
+        keys = _letter_keys(voice["keys"], letters)
         if not keys:
-            _fail(path, text, anchor, f'no letter keys in "{spec["keys"]}"')
+            _fail(path, text, anchor, f'no letter keys in "{voice["keys"]}"')
         return [{"file": f'{entry["folder"]}/{k}', "kind": "speak", "post": post,
-                 "recipe": dict(spec, text=letters[k]["letter"]), "where": path} for k in keys]
+                 "recipe": dict(voice, text=letters[k]["letter"]), "where": path} for k in keys]
     _check_path(path, text, entry.get("file"), "file")
     recipe = entry[kind]
     if kind == "sox" and not (isinstance(recipe, list) and all(isinstance(a, str) for a in recipe)):
