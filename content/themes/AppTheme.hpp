@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// The shared interface constants of the UI theme. Lengths are art points (times a coordinate
+// factor of Scaler where placed), durations seconds, colours 24-bit RGB.
+class AppTheme {
+public:
+    static constexpr std::uint32_t INITIAL_BG_COL = 0x007A72;
+    static constexpr double BTN_GAP = 10;
+    static constexpr double BTN_ASSUMED_FACE_SIZE_UI = 45;
+    static constexpr double BTN_DOWN_SCALE = 0.9;
+    static constexpr double SCENE_TRANSITION_DURATION_PAN = 0.6;
+    static constexpr double SCENE_TRANSITION_DURATION_FADE = 0.6;
+    static constexpr double SCENE_TRANSITION_PAN_SPACING_FACTOR = 1.2;
+    static constexpr bool TWEEN_MODAL_BG_COLS = false;
+    static constexpr std::uint32_t LOAD_SHEILD_COL = 0x000000;
+    // The loading shield never shows.
+    static constexpr double LOAD_SHEILD_ALPHA = 0;
+
+    static constexpr double SPINNER_LIST_HEIGHT = 216;
+    static inline const std::string STYLE_FRAME_LIST = "frame-list";
+    static constexpr double LIST_SCROLL_ANIM_DURATION = 0.3;
+};
