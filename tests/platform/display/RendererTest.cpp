@@ -4,7 +4,7 @@
 #include "platform/display/Sprite.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/display/Texture.hpp"
-#include "tests/platform/display/SoftwareScreen.hpp"
+#include "tests/support/SoftwareScreen.hpp"
 
 #include <gtest/gtest.h>
 
