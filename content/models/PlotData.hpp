@@ -1,0 +1,65 @@
+#pragma once
+#include "platform/runtime/KeyValueStore.hpp"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The child's traced drawing: the capture stage and brush, and the points in stage points of
+// that stage. A point after a join marker continues the mark before it with a stroke; any
+// other point starts a new mark as a dot. Kept in the module stores as "PlotData".
+class PlotData : public runtime::StoredObject {
+public:
+    static inline const std::string STORED_CLASS_NAME = "PlotData";
+    // Stored as the pair of texts "-", "-" in front of the point it joins.
+    static inline const std::string JOIN_MARKER = "-";
+
+    // One entry of the flat list: a coordinate, or half of a join marker.
+    struct Entry {
+        double value = 0;
+        bool joinMarker = false;
+        bool operator==(const Entry&) const = default;
+    };
+
+    // Stamps: a dot at a point, and a stroke from the previous point to this one.
+    using DotStamp = std::function<void(double x, double y)>;
+    using StrokeStamp = std::function<void(double fromX, double fromY, double toX, double toY)>;
+
+    double strokeRadius = 0;
+    double coordSpaceFactor = 0;
+    double guideToCharScale = 0;
+    double width = 0;
+    double height = 0;
+    std::vector<Entry> pts;
+
+    static std::shared_ptr<PlotData> plotDataWithProps(double strokeRadius, double coordSpaceFactor,
+                                                       double width, double height,
+                                                       double guideToCharScale);
+    void addPoint(double x, double y, bool preInterStroke);
+    void clear();
+
+    // Draws the list, or with indexSteps >= 0 the pairs that start within that many entries
+    // of the cursor; the cursor carries over between calls unless reset. True when all drawn.
+    bool plot(const DotStamp& dot, const StrokeStamp& stroke, double scale = 1, bool reset = true,
+              int indexSteps = -1);
+
+    // Registers the byte reader under "PlotData"; needed before a module store is read.
+    static void registerStoredClass();
+    // Throws on damage: a list of odd length, a marker first or last or twice in a row,
+    // an entry that is neither a finite number nor the marker, a missing or unreal field.
+    static std::shared_ptr<PlotData> fromBytes(const std::string& bytes);
+    std::string storedClassName() const override { return STORED_CLASS_NAME; }
+    std::string toBytes() const override;
+
+private:
+    // The drawing cursor; never stored.
+    size_t cursor_ = 0;
+    double prevX_ = 0;
+    double prevY_ = 0;
+    bool hasPrev_ = false;
+    bool joinPending_ = false;
+
+    bool drawnToEnd() const { return cursor_ + 1 >= pts.size(); }
+    void plotPair(const DotStamp& dot, const StrokeStamp& stroke, double scale);
+};

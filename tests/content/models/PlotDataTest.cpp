@@ -1,0 +1,150 @@
+#include "content/models/PlotData.hpp"
+
+#include "platform/runtime/KeyValueStore.hpp"
+#include "tests/support/TestPaths.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// What a drawing stamps, in order: "dot x,y" and "stroke x,y>x,y".
+struct Stamps {
+    std::vector<std::string> log;
+    PlotData::DotStamp dot() {
+        return [this](double x, double y) { log.push_back("dot " + xy(x, y)); };
+    }
+    PlotData::StrokeStamp stroke() {
+        return [this](double fx, double fy, double tx, double ty) {
+            log.push_back("stroke " + xy(fx, fy) + ">" + xy(tx, ty));
+        };
+    }
+    static std::string xy(double x, double y) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%g,%g", x, y);
+        return buf;
+    }
+};
+
+// x0, y0, "-", "-", x1, y1
+PlotData twoJoinedPoints() {
+    PlotData d;
+    d.addPoint(10, 20, false);
+    d.addPoint(30, 40, true);
+    return d;
+}
+
+} // namespace
+
+TEST(PlotData, AddPointPutsTheJoinMarkerBeforeThePoint) {
+    PlotData d = twoJoinedPoints();
+    d.addPoint(5, 6, false);
+    using E = PlotData::Entry;
+    std::vector<E> want = {{10}, {20}, {0, true}, {0, true}, {30}, {40}, {5}, {6}};
+    EXPECT_EQ(d.pts, want);
+    d.clear();
+    EXPECT_TRUE(d.pts.empty());
+}
+
+TEST(PlotData, DrawsDotsAndStrokesAtOnce) {
+    Stamps s;
+    PlotData empty;
+    EXPECT_TRUE(empty.plot(s.dot(), s.stroke()));
+    EXPECT_TRUE(s.log.empty());
+
+    PlotData one;
+    one.addPoint(3, 4, false);
+    EXPECT_TRUE(one.plot(s.dot(), s.stroke()));
+    EXPECT_EQ(s.log, std::vector<std::string>{"dot 3,4"});
+
+    s.log.clear();
+    PlotData d = twoJoinedPoints();
+    d.addPoint(1, 1, false); // a new mark: a dot alone
+    EXPECT_TRUE(d.plot(s.dot(), s.stroke(), 2));
+    EXPECT_EQ(s.log, (std::vector<std::string>{"dot 20,40", "stroke 20,40>60,80", "dot 60,80",
+                                               "dot 2,2"}));
+}
+
+TEST(PlotData, StepModeHandlesThePairsStartingWithinTheStepAndCarriesTheCursor) {
+    struct Case {
+        int steps;
+        std::vector<bool> answers; // one per call until the drawing is done
+    };
+    for (const Case& c : {Case{1, {false, false, true}}, Case{2, {false, true}},
+                          Case{3, {false, true}}, Case{4, {true}}, Case{5, {true}}}) {
+        Stamps s;
+        PlotData d = twoJoinedPoints();
+        std::vector<bool> answers;
+        for (size_t call = 0; call < c.answers.size(); ++call)
+            answers.push_back(d.plot(s.dot(), s.stroke(), 1, call == 0, c.steps));
+        EXPECT_EQ(answers, c.answers) << "steps " << c.steps;
+        // A marker at the end of one call still joins the first point of the next.
+        EXPECT_EQ(s.log, (std::vector<std::string>{"dot 10,20", "stroke 10,20>30,40", "dot 30,40"}))
+            << "steps " << c.steps;
+    }
+}
+
+TEST(PlotData, ZeroStepsDrawNothingAndResetStartsAgain) {
+    Stamps s;
+    PlotData d = twoJoinedPoints();
+    EXPECT_FALSE(d.plot(s.dot(), s.stroke(), 1, true, 0));
+    EXPECT_TRUE(s.log.empty());
+    EXPECT_TRUE(d.plot(s.dot(), s.stroke()));
+    EXPECT_TRUE(d.plot(s.dot(), s.stroke(), 1, false, 1)); // already at the end: nothing more
+    EXPECT_EQ(s.log.size(), 3u);
+    EXPECT_TRUE(d.plot(s.dot(), s.stroke()));
+    EXPECT_EQ(s.log.size(), 6u);
+}
+
+TEST(PlotData, RoundTripThroughTheStoreKeepsEveryField) {
+    PlotData::registerStoredClass();
+    auto d = PlotData::plotDataWithProps(12.5, 1.75, 1024, 768, 0.8125);
+    d->addPoint(0.1, 1.0 / 3, false);
+    d->addPoint(-2.5, 1e6, true);
+    d->addPoint(std::numbers::pi, 767.999, false);
+    const std::string path = testsupport::freshTempDir("plotdata") + "/store.db";
+    {
+        runtime::KeyValueStore db(path);
+        ASSERT_TRUE(db.set("mod-22-c00", "plotData", runtime::StoredObjectPtr(d)));
+    }
+    runtime::KeyValueStore db(path);
+    auto back = runtime::NamedStore("mod-22-c00", &db).getObject<PlotData>("plotData");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->strokeRadius, 12.5);
+    EXPECT_EQ(back->coordSpaceFactor, 1.75);
+    EXPECT_EQ(back->width, 1024);
+    EXPECT_EQ(back->height, 768);
+    EXPECT_EQ(back->guideToCharScale, 0.8125);
+    EXPECT_EQ(back->pts, d->pts);
+}
+
+TEST(PlotData, DamagedBytesAreRefused) {
+    const std::string head = R"({"strokeRadius":5,"coordSpaceFactor":1,"guideToCharScale":1,)"
+                             R"("width":1024,"height":768,"pts":)";
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"odd length", head + "[1,2,3]}"},
+        {"marker at the end", head + R"([1,2,"-","-"]})"},
+        {"marker first", head + R"(["-","-",1,2]})"},
+        {"two markers in a row", head + R"([1,2,"-","-","-","-",3,4]})"},
+        {"half a marker", head + R"([1,2,"-",3,4,5]})"},
+        {"a text", head + R"([1,"two"]})"},
+        {"a null", head + "[1,null]}"},
+        {"an infinite number", head + "[1,1e999]}"},
+        {"not a list", head + "5}"},
+        {"no points", head.substr(0, head.size() - 7) + "}"},
+        {"a field not a number", R"({"strokeRadius":"5","coordSpaceFactor":1,)"
+                                 R"("guideToCharScale":1,"width":1,"height":1,"pts":[]})"},
+        {"cut short", head + "[1,2,3,"},
+        {"empty", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_THROW(PlotData::fromBytes(c.bytes), std::runtime_error) << c.what;
+    EXPECT_EQ(PlotData::fromBytes(head + R"([1,2,"-","-",3,4]})")->pts.size(), 6u);
+    EXPECT_TRUE(PlotData::fromBytes(head + "[]}")->pts.empty());
+}
