@@ -1,56 +1,87 @@
 #include "content/models/PlotData.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 namespace {
 
-using nlohmann::json;
+// Byte form: "PLOT", a version byte, the five reals, the number of pairs, then each pair as
+// a tag ('p' a point with x and y, 'j' a join marker). Numbers are little-endian IEEE doubles,
+// so a drawing reads back alike on every device.
+constexpr char MAGIC[] = {'P', 'L', 'O', 'T', 1};
+constexpr char TAG_POINT = 'p';
+constexpr char TAG_JOIN = 'j';
 
 [[noreturn]] void damaged(const std::string& why) {
     throw std::runtime_error("damaged drawing: " + why);
 }
 
-double realField(const json& j, const char* name) {
-    auto it = j.find(name);
-    if (it == j.end() || !it->is_number() || !std::isfinite(it->get<double>()))
-        damaged(std::string("\"") + name + "\" is missing or not a number");
-    return it->get<double>();
+void putU64(std::string& out, std::uint64_t v) {
+    for (int i = 0; i < 8; ++i)
+        out.push_back(char((v >> (8 * i)) & 0xFF));
 }
 
-bool isMarker(const json& e) {
-    return e.is_string() && e.get_ref<const std::string&>() == PlotData::JOIN_MARKER;
+void putReal(std::string& out, double v) {
+    putU64(out, std::bit_cast<std::uint64_t>(v));
 }
 
-bool isCoordinate(const json& e) {
-    return e.is_number() && std::isfinite(e.get<double>());
-}
+// Reads the byte form front to back; every read checks what is left.
+class Reader {
+public:
+    explicit Reader(const std::string& bytes) : b_(bytes) {}
+    std::uint64_t u64() {
+        need(8);
+        std::uint64_t v = 0;
+        for (int i = 0; i < 8; ++i)
+            v |= std::uint64_t(std::uint8_t(b_[pos_ + size_t(i)])) << (8 * i);
+        pos_ += 8;
+        return v;
+    }
+    double real(const char* what) {
+        double v = std::bit_cast<double>(u64());
+        if (!std::isfinite(v)) damaged(std::string(what) + " is not a number");
+        return v;
+    }
+    char byte() {
+        need(1);
+        return b_[pos_++];
+    }
+    size_t left() const { return b_.size() - pos_; }
 
-// Pairs are a point or a marker; a marker always has a point on either side.
-std::vector<PlotData::Entry> readPoints(const json& list) {
-    if (!list.is_array()) damaged("\"pts\" is not a list");
-    if (list.size() % 2 != 0) damaged("the point list has an odd length");
+private:
+    void need(size_t n) const {
+        if (left() < n) damaged("the record is cut short");
+    }
+    const std::string& b_;
+    size_t pos_ = 0;
+};
+
+// A marker always has a point on either side.
+std::vector<PlotData::Entry> readPoints(Reader& in) {
+    const std::uint64_t pairs = in.u64();
+    if (pairs > in.left()) damaged("the point list has the wrong length");
     std::vector<PlotData::Entry> pts;
-    pts.reserve(list.size());
+    pts.reserve(size_t(pairs) * 2);
     bool prevWasMarker = true; // the list may not begin with a marker
-    for (size_t i = 0; i < list.size(); i += 2) {
-        const json &a = list[i], &b = list[i + 1];
-        if (isMarker(a) && isMarker(b)) {
+    for (std::uint64_t i = 0; i < pairs; ++i) {
+        char tag = in.byte();
+        if (tag == TAG_JOIN) {
             if (prevWasMarker) damaged("a join marker without a point before it");
             pts.insert(pts.end(), 2, PlotData::Entry{0, true});
-            prevWasMarker = true;
-        } else if (isCoordinate(a) && isCoordinate(b)) {
-            pts.push_back({a.get<double>(), false});
-            pts.push_back({b.get<double>(), false});
-            prevWasMarker = false;
+        } else if (tag == TAG_POINT) {
+            double x = in.real("a coordinate");
+            pts.push_back({x, false});
+            pts.push_back({in.real("a coordinate"), false});
         } else {
-            damaged("entry " + std::to_string(i) + " is not a point or a join marker");
+            damaged("pair " + std::to_string(i) + " is not a point or a join marker");
         }
+        prevWasMarker = tag == TAG_JOIN;
     }
     if (!pts.empty() && prevWasMarker) damaged("a join marker at the end");
+    if (in.left() != 0) damaged("the point list has the wrong length");
     return pts;
 }
 
@@ -112,26 +143,34 @@ void PlotData::registerStoredClass() {
 }
 
 std::shared_ptr<PlotData> PlotData::fromBytes(const std::string& bytes) {
-    json j = json::parse(bytes, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) damaged("not a drawing record");
-    auto d = plotDataWithProps(realField(j, "strokeRadius"), realField(j, "coordSpaceFactor"),
-                               realField(j, "width"), realField(j, "height"),
-                               realField(j, "guideToCharScale"));
-    auto list = j.find("pts");
-    if (list == j.end()) damaged("\"pts\" is missing");
-    d->pts = readPoints(*list);
+    if (bytes.compare(0, sizeof MAGIC, MAGIC, sizeof MAGIC) != 0) damaged("not a drawing record");
+    Reader in(bytes);
+    for (size_t i = 0; i < sizeof MAGIC; ++i)
+        in.byte();
+    auto d = std::make_shared<PlotData>();
+    d->strokeRadius = in.real("strokeRadius");
+    d->coordSpaceFactor = in.real("coordSpaceFactor");
+    d->guideToCharScale = in.real("guideToCharScale");
+    d->width = in.real("width");
+    d->height = in.real("height");
+    d->pts = readPoints(in);
     return d;
 }
 
+// Writes what the list holds; the reader decides whether that is a drawing.
 std::string PlotData::toBytes() const {
-    json list = json::array();
-    for (const Entry& e : pts)
-        list.push_back(e.joinMarker ? json(JOIN_MARKER) : json(e.value));
-    return json{{"strokeRadius", strokeRadius},
-                {"coordSpaceFactor", coordSpaceFactor},
-                {"guideToCharScale", guideToCharScale},
-                {"width", width},
-                {"height", height},
-                {"pts", std::move(list)}}
-        .dump();
+    std::string out(MAGIC, sizeof MAGIC);
+    for (double v : {strokeRadius, coordSpaceFactor, guideToCharScale, width, height})
+        putReal(out, v);
+    putU64(out, (pts.size() + 1) / 2);
+    for (size_t i = 0; i < pts.size(); i += 2) {
+        if (pts[i].joinMarker) {
+            out.push_back(TAG_JOIN);
+            continue;
+        }
+        out.push_back(TAG_POINT);
+        putReal(out, pts[i].value);
+        putReal(out, i + 1 < pts.size() ? pts[i + 1].value : std::nan(""));
+    }
+    return out;
 }

@@ -46,8 +46,8 @@ public:
 
     // Registers the byte reader under "PlotData"; needed before a module store is read.
     static void registerStoredClass();
-    // Throws on damage: a list of odd length, a marker first or last or twice in a row,
-    // an entry that is neither a finite number nor the marker, a missing or unreal field.
+    // Throws on damage: a record cut short or too long, a marker first, last or twice in a
+    // row, a field or coordinate that is not a finite number, an unknown pair.
     static std::shared_ptr<PlotData> fromBytes(const std::string& bytes);
     std::string storedClassName() const override { return STORED_CLASS_NAME; }
     std::string toBytes() const override;

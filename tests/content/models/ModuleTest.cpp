@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using runtime::KeyValueStore;
 using runtime::StoreValue;
 
@@ -146,10 +148,13 @@ TEST_F(ModuleStore, DamagedStoredDrawingSetsTheModuleBackWithAWarning) {
         std::string storedClassName() const override { return "PlotData"; }
         std::string toBytes() const override { return bytes; }
     };
-    const std::string fields = R"({"strokeRadius":5,"coordSpaceFactor":1,"guideToCharScale":1,)"
-                               R"("width":1024,"height":768,"pts":)";
-    const std::string damaged[] = {fields + "[1,2,3]}", fields + R"([1,2,"-","-"]})",
-                                   fields + R"([1,"x"]})", "\x01\x02garbage"};
+    const std::string good = drawingOn(1024, 768, 1)->toBytes();
+    auto endingInAMarker = drawingOn(1024, 768, 1);
+    endingInAMarker->pts.insert(endingInAMarker->pts.end(), 2, PlotData::Entry{0, true});
+    auto notANumber = drawingOn(1024, 768, 1);
+    notANumber->pts[1].value = std::nan("");
+    const std::string damaged[] = {good.substr(0, good.size() - 3), endingInAMarker->toBytes(),
+                                   notANumber->toBytes(), "\x01\x02garbage"};
     int n = 0;
     for (const std::string& bytes : damaged) {
         const std::string key = numbered("c2", n++);

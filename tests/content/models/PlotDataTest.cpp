@@ -121,30 +121,51 @@ TEST(PlotData, RoundTripThroughTheStoreKeepsEveryField) {
 }
 
 TEST(PlotData, DamagedBytesAreRefused) {
-    const std::string head = R"({"strokeRadius":5,"coordSpaceFactor":1,"guideToCharScale":1,)"
-                             R"("width":1024,"height":768,"pts":)";
+    const PlotData good = twoJoinedPoints();
+    const std::string bytes = good.toBytes();
+    auto withPts = [&](std::vector<PlotData::Entry> pts) {
+        PlotData d = good;
+        d.pts = std::move(pts);
+        return d.toBytes();
+    };
+    auto withField = [&](double PlotData::*field, double v) {
+        PlotData d = good;
+        d.*field = v;
+        return d.toBytes();
+    };
+    const PlotData::Entry marker{0, true};
+    const double nan = std::nan("");
     struct Case {
         const char* what;
         std::string bytes;
     };
     const Case cases[] = {
-        {"odd length", head + "[1,2,3]}"},
-        {"marker at the end", head + R"([1,2,"-","-"]})"},
-        {"marker first", head + R"(["-","-",1,2]})"},
-        {"two markers in a row", head + R"([1,2,"-","-","-","-",3,4]})"},
-        {"half a marker", head + R"([1,2,"-",3,4,5]})"},
-        {"a text", head + R"([1,"two"]})"},
-        {"a null", head + "[1,null]}"},
-        {"an infinite number", head + "[1,1e999]}"},
-        {"not a list", head + "5}"},
-        {"no points", head.substr(0, head.size() - 7) + "}"},
-        {"a field not a number", R"({"strokeRadius":"5","coordSpaceFactor":1,)"
-                                 R"("guideToCharScale":1,"width":1,"height":1,"pts":[]})"},
-        {"cut short", head + "[1,2,3,"},
         {"empty", ""},
+        {"cut short", bytes.substr(0, bytes.size() - 1)},
+        {"cut in the header", bytes.substr(0, 20)},
+        {"too long", bytes + "x"},
+        {"not a drawing", "PLOX" + bytes.substr(4)},
+        {"another version", bytes.substr(0, 4) + char(2) + bytes.substr(5)},
+        {"marker at the end", withPts({{1}, {2}, marker, marker})},
+        {"marker first", withPts({marker, marker, {1}, {2}})},
+        {"two markers in a row", withPts({{1}, {2}, marker, marker, marker, marker, {3}, {4}})},
+        {"odd length", withPts({{1}, {2}, {3}})},
+        {"a coordinate not a number", withPts({{1}, {nan}})},
+        {"an infinite coordinate", withPts({{INFINITY}, {1}})},
+        {"a field not a number", withField(&PlotData::width, nan)},
+        {"an infinite field", withField(&PlotData::coordSpaceFactor, -INFINITY)},
     };
     for (const Case& c : cases)
         EXPECT_THROW(PlotData::fromBytes(c.bytes), std::runtime_error) << c.what;
-    EXPECT_EQ(PlotData::fromBytes(head + R"([1,2,"-","-",3,4]})")->pts.size(), 6u);
-    EXPECT_TRUE(PlotData::fromBytes(head + "[]}")->pts.empty());
+    // An unknown pair tag: the tag of the second pair (the marker) is changed.
+    std::string badTag = bytes;
+    badTag[5 + 5 * 8 + 8 + 1 + 16] = '?';
+    EXPECT_THROW(PlotData::fromBytes(badTag), std::runtime_error);
+    // A count of pairs far past the record's end is refused before anything is reserved.
+    std::string hugeCount = bytes;
+    hugeCount[5 + 5 * 8 + 7] = char(0x7F);
+    EXPECT_THROW(PlotData::fromBytes(hugeCount), std::runtime_error);
+
+    EXPECT_EQ(PlotData::fromBytes(bytes)->pts, good.pts);
+    EXPECT_TRUE(PlotData::fromBytes(PlotData().toBytes())->pts.empty());
 }
