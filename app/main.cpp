@@ -1,23 +1,20 @@
+#include "app/core/Main.hpp"
+#include "app/utils/RuntimeNativeStage.hpp"
 #include "platform/runtime/InputScript.hpp"
 #include "platform/runtime/Runtime.hpp"
 
 #include <exception>
 #include <iostream>
+#include <memory>
 
 namespace {
-
-constexpr double START_COLOUR_R = 0x00 / 255.0, START_COLOUR_G = 0x7A / 255.0,
-                 START_COLOUR_B = 0x72 / 255.0;
 
 int runApp(const runtime::Options& options) {
     auto& rt = runtime::Runtime::ref();
     rt.init(options);
-    rt.setKeepAwake(true);
-    rt.setDrawer(
-        [](bool) { return runtime::clearFrame(START_COLOUR_R, START_COLOUR_G, START_COLOUR_B); });
-    int status = rt.run();
-    rt.shutdown();
-    return status;
+    // The managers live until the process ends; the runtime closes after them.
+    Main app(std::make_shared<RuntimeNativeStage>());
+    return rt.run();
 }
 
 } // namespace

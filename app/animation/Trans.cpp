@@ -1,6 +1,14 @@
 #include "app/animation/Trans.hpp"
 
+#include "platform/display/Transitions.hpp"
+
 #include <cmath>
+
+void Trans::registerDefaults() {
+    display::Transitions::registerTransition(EASE_IN_EXPO, easeInExpo);
+    display::Transitions::registerTransition(EASE_OUT_EXPO, easeOutExpo);
+    display::Transitions::registerTransition(EASE_IN_OUT_EXPO, easeInOutExpo);
+}
 
 double Trans::easeInExpo(double ratio) {
     return ratio == 0 ? 0 : std::pow(2.0, 10 * (ratio - 1));

@@ -13,6 +13,9 @@ public:
     static inline const std::string EASE_OUT_EXPO = "easeOutExpo";
     static inline const std::string EASE_IN_OUT_EXPO = "easeInOutExpo";
 
+    // Adds the three eases to the engine's named eases; once, at start.
+    static void registerDefaults();
+
     static double easeInExpo(double ratio);
     static double easeOutExpo(double ratio);
     static double easeInOutExpo(double ratio);

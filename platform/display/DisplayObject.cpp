@@ -196,6 +196,12 @@ void DisplayObject::removeDisposeObserver(ListenerId id) {
 }
 
 void DisplayObject::dispatchEvent(Event& event) {
+    if (!event.bubbles() || !parent_) {
+        auto keepAlive = weak_from_this().lock();
+        event.target_ = this;
+        invokeListeners(event);
+        return;
+    }
     // Keep the whole path alive: a listener may remove or release any object on it.
     std::vector<std::shared_ptr<DisplayObject>> keepAlive;
     std::vector<DisplayObject*> path;

@@ -81,8 +81,8 @@ public:
     double width() const { return bounds().width; }
     double height() const { return bounds().height; }
     // Change the scale so that the bounds in the parent's space take this size.
-    void setWidth(double w);
-    void setHeight(double h);
+    virtual void setWidth(double w);
+    virtual void setHeight(double h);
     Point localToGlobal(const Point& p) const;
     Point globalToLocal(const Point& p) const;
     // The frontmost object under a point given in this object's space, or null.
@@ -106,6 +106,7 @@ public:
     // What the object itself covers in its own coordinates (a container: nothing).
     virtual Rectangle localBounds() const { return {}; }
     virtual bool isStage() const { return false; }
+    virtual Sprite* asSprite() { return nullptr; }
 
 private:
     friend class Sprite;
