@@ -1,11 +1,13 @@
 #include "content/managers/BadgeMan.hpp"
 
+#include "content/AssetPool.hpp"
 #include "content/managers/AppMan.hpp"
 #include "content/models/Activity.hpp"
 #include "content/models/Module.hpp"
 
 #include <algorithm>
 #include <charconv>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 BadgeMan& BadgeMan::ref() {
@@ -13,9 +15,26 @@ BadgeMan& BadgeMan::ref() {
     return instance;
 }
 
+namespace {
+
+// The texture names of "badges.psd" from the pool's layer lists.
+std::vector<std::string> badgesPsdList() {
+    auto tags = AssetPool::ref().getObject("textureTags");
+    if (!tags) throw std::runtime_error("BadgeMan: the layout tables are not loaded");
+    auto list = tags->find(BadgeMan::BADGES_PSD);
+    if (list == tags->end() || !list->is_array())
+        throw std::runtime_error("BadgeMan: the layout tables list no \"" + BadgeMan::BADGES_PSD +
+                                 "\"");
+    std::vector<std::string> names;
+    for (const auto& n : *list)
+        if (n.is_string()) names.push_back(n.get<std::string>());
+    return names;
+}
+
+} // namespace
+
 void BadgeMan::onCoreAssetsLoaded() {
-    // The layout tables' "badges.psd" list comes with the global pool.
-    throw std::runtime_error("BadgeMan.onCoreAssetsLoaded: the layout tables are not loaded");
+    orderBadgeTxs(badgesPsdList());
 }
 
 void BadgeMan::orderBadgeTxs(const std::vector<std::string>& names) {

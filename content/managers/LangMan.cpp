@@ -1,5 +1,7 @@
 #include "content/managers/LangMan.hpp"
 
+#include "content/AssetPool.hpp"
+
 #include <algorithm>
 #include <iostream>
 #include <random>
@@ -7,9 +9,12 @@
 
 namespace {
 
-// The pool's "copy" object (the parsed copy.json); the pool loads it before any text is asked.
-nlohmann::json pooledCopyObject() {
-    throw std::runtime_error("LangMan.localString: the interface texts are not loaded");
+// The pool's "copy" object (the parsed copy.json); the boot scene loads the pool before any
+// text is asked for.
+std::shared_ptr<const nlohmann::json> pooledCopyObject() {
+    auto copy = AssetPool::ref().getObject("copy");
+    if (!copy) throw std::runtime_error("LangMan.localString: the interface texts are not loaded");
+    return copy;
 }
 
 } // namespace
@@ -55,7 +60,13 @@ const std::string& LangMan::langKeyOrEnglish() const {
 }
 
 const nlohmann::json& LangMan::copyTable() {
-    if (!copy_) copy_ = pooledCopyObject().at("copy");
+    if (!copy_) {
+        auto copy = pooledCopyObject();
+        auto table = copy->find("copy");
+        if (table == copy->end() || !table->is_object())
+            throw std::runtime_error("LangMan.localString: \"copy\" holds no text table");
+        copy_ = *table;
+    }
     return *copy_;
 }
 

@@ -1,5 +1,9 @@
 #include "content/models/PlotData.hpp"
 
+#include "app/utils/MathsUtils.hpp"
+#include "platform/display/MeshBatch.hpp"
+#include "platform/display/Quad.hpp"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -135,6 +139,23 @@ void PlotData::plotPair(const DotStamp& dot, const StrokeStamp& stroke, double s
     dot(x, y);
     prevX_ = x, prevY_ = y, hasPrev_ = true;
     cursor_ += 2;
+}
+
+bool PlotData::plotToMesh(display::MeshBatch& drawCanvas, display::Quad& drawDot,
+                          display::Quad& drawStroke, double drawStrokeNaturalW, double scale,
+                          bool reset, int indexSteps) {
+    auto dot = [&](double x, double y) {
+        drawDot.setPosition(x, y);
+        drawCanvas.addMesh(drawDot);
+    };
+    auto stroke = [&](double fromX, double fromY, double toX, double toY) {
+        drawStroke.setPosition(fromX, fromY);
+        drawStroke.setScaleX(MathsUtils::distanceBetweenPoints(toX, toY, fromX, fromY) /
+                             drawStrokeNaturalW);
+        drawStroke.setRotation(MathsUtils::angleRadBetweenPoints(toX, toY, fromX, fromY));
+        drawCanvas.addMesh(drawStroke);
+    };
+    return plot(dot, stroke, scale, reset, indexSteps);
 }
 
 void PlotData::registerStoredClass() {

@@ -9,6 +9,11 @@
 // The child's traced drawing: the capture stage and brush, and the points in stage points of
 // that stage. A point after a join marker continues the mark before it with a stroke; any
 // other point starts a new mark as a dot. Kept in the module stores as "PlotData".
+namespace display {
+class MeshBatch;
+class Quad;
+} // namespace display
+
 class PlotData : public runtime::StoredObject {
 public:
     static inline const std::string STORED_CLASS_NAME = "PlotData";
@@ -43,6 +48,13 @@ public:
     // of the cursor; the cursor carries over between calls unless reset. True when all drawn.
     bool plot(const DotStamp& dot, const StrokeStamp& stroke, double scale = 1, bool reset = true,
               int indexSteps = -1);
+
+    // Stamps into the mesh: drawDot at each point, drawStroke at the previous point, turned
+    // toward this one and stretched across the gap (its registration point at the middle of
+    // its left end; drawStrokeNaturalW its width as built). Same stepping as plot().
+    bool plotToMesh(display::MeshBatch& drawCanvas, display::Quad& drawDot,
+                    display::Quad& drawStroke, double drawStrokeNaturalW, double scale = 1,
+                    bool reset = true, int indexSteps = -1);
 
     // Registers the byte reader under "PlotData"; needed before a module store is read.
     static void registerStoredClass();

@@ -2,6 +2,7 @@
 
 #include "app/ads/AdMan.hpp"
 #include "app/core/Scaler.hpp"
+#include "content/AssetPool.hpp"
 #include "content/ads/BrimwellAd.hpp"
 #include "content/ads/NumbrookAd.hpp"
 #include "content/ads/PelmoraHindiAd.hpp"
@@ -196,6 +197,19 @@ TEST_F(Catalogue, RegistersTheThreeLocalBannersInDrawOrder) {
         EXPECT_FALSE(ad->visible());
     }
     EXPECT_FALSE(AdMan::ref().isEnabled());
+    AssetPool::ref().onLoadComplete();
+    for (const auto& ad : ads)
+        EXPECT_TRUE(ad->isReady);
+}
+
+TEST(LocalBanner, ReadyAtOnceWhenThePoolHasLoadedAndForgottenWhenGone) {
+    {
+        auto early = std::make_shared<NumbrookAd>();
+        EXPECT_FALSE(early->isReady);
+    } // gone before the load: the pool must not call it
+    AssetPool::ref().onLoadComplete();
+    EXPECT_TRUE(std::make_shared<BrimwellAd>()->isReady);
+    EXPECT_EQ(PelmoraHindiAd().rateFor("banner"), 0);
 }
 
 TEST_F(Catalogue, ResetClearsProgressButNotLanguageOrSound) {

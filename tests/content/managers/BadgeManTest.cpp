@@ -1,12 +1,14 @@
 #include "content/managers/BadgeMan.hpp"
 
 #include "app/core/Scaler.hpp"
+#include "content/AssetPool.hpp"
 #include "content/managers/AppMan.hpp"
 #include "content/models/Activity.hpp"
 #include "content/models/CursiveModule.hpp"
 #include "tests/support/DataFolder.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <random>
@@ -128,6 +130,20 @@ TEST(BadgeArt, OrderIsFixedWhateverTheListedOrder) {
     }
     names.erase(std::find(names.begin(), names.end(), "badge-18-1"));
     EXPECT_THROW(BadgeMan::ref().orderBadgeTxs(names), std::runtime_error);
+}
+
+TEST(BadgeArt, OrderComesFromThePoolsLayerListOfBadgesPsd) {
+    EXPECT_THROW(BadgeMan::ref().onCoreAssetsLoaded(), std::runtime_error); // not loaded yet
+    nlohmann::json list = nlohmann::json::array();
+    for (int art = 22; art >= 0; --art)
+        for (const char* end : {"-1", "-0"})
+            list.push_back(std::string("badge-").append(std::to_string(art)).append(end));
+    nlohmann::json tags = {{"badges.psd", list}, {"home.psd", {"home-bg"}}};
+    AssetPool::ref().addObject("textureTags", std::make_shared<const nlohmann::json>(tags));
+    BadgeMan::ref().onCoreAssetsLoaded();
+    ASSERT_EQ(BadgeMan::ref().totalBadges(), 23u);
+    EXPECT_EQ(BadgeMan::ref().badgeTxs.front(), "badge-13-1");
+    EXPECT_EQ(BadgeMan::ref().badgeTxs.back(), "badge-18-1");
 }
 
 TEST(BadgeArt, NumberAndNotEarnedName) {

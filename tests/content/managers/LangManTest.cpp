@@ -1,5 +1,7 @@
 #include "content/managers/LangMan.hpp"
 
+#include "content/AssetPool.hpp"
+
 #include "tests/support/DataFolder.hpp"
 
 #include <gtest/gtest.h>
@@ -90,4 +92,40 @@ TEST(LangKeys, OnlyTheTwoKeysExist) {
     EXPECT_TRUE(LangMan::doesLangKeyExist("hin"));
     EXPECT_FALSE(LangMan::doesLangKeyExist("hin_src"));
     EXPECT_FALSE(LangMan::doesLangKeyExist(""));
+}
+
+namespace {
+
+// The pool's "copy" object as the boot scene's load leaves it.
+void poolCopy() {
+    AssetPool::ref().addObject("copy",
+                               std::make_shared<const nlohmann::json>(nlohmann::json::parse(R"({
+        "copy": {
+            "cancel": {"eng": "Cancel", "hin": "jn~n", "hin_src": "रद्द", "info": "alert"},
+            "only_english": {"eng": "Only", "info": "no Hindi yet"}
+        }})")));
+}
+
+} // namespace
+
+TEST_F(Language, TextsInTheChosenLanguageOrEnglishWhileNoneIsChosen) {
+    poolCopy();
+    LangMan& lang = LangMan::ref();
+    EXPECT_EQ(lang.localString("cancel"), "Cancel");
+    lang.setPrefLangKey("hin");
+    EXPECT_EQ(lang.localString("cancel"), "jn~n");
+    lang.setPrefLangKey("eng");
+    EXPECT_EQ(lang.localString("cancel"), "Cancel");
+}
+
+TEST_F(Language, AMissingTextIsAWiringError) {
+    poolCopy();
+    LangMan& lang = LangMan::ref();
+    EXPECT_THROW(lang.localString("reset"), std::runtime_error);
+    lang.setPrefLangKey("hin");
+    EXPECT_THROW(lang.localString("only_english"), std::runtime_error);
+}
+
+TEST_F(Language, TextsBeforeThePoolHasThemAreAnError) {
+    EXPECT_THROW(LangMan::ref().localString("cancel"), std::runtime_error);
 }

@@ -1,5 +1,7 @@
 #include "content/models/PlotData.hpp"
 
+#include "platform/display/MeshBatch.hpp"
+#include "platform/display/Quad.hpp"
 #include "platform/runtime/KeyValueStore.hpp"
 #include "tests/support/TestPaths.hpp"
 
@@ -168,4 +170,44 @@ TEST(PlotData, DamagedBytesAreRefused) {
 
     EXPECT_EQ(PlotData::fromBytes(bytes)->pts, good.pts);
     EXPECT_TRUE(PlotData::fromBytes(PlotData().toBytes())->pts.empty());
+}
+
+TEST(PlotData, StampsIntoAMeshWithStrokesSpanningTheGap) {
+    display::Quad dot(2, 2);
+    dot.setPivot(1, 1);
+    display::Quad stroke(10, 20); // registration point at the middle of its left end
+    stroke.setPivot(0, 10);
+    struct Case {
+        double toX, toY;
+        display::Rectangle bounds;
+    };
+    const Case cases[] = {
+        {100, 0, {-1, -10, 102, 20}}, // across: stretched ten times
+        {0, 50, {-10, -1, 20, 52}},   // down: turned a quarter clockwise, five times
+    };
+    for (const Case& c : cases) {
+        PlotData d;
+        d.addPoint(0, 0, false);
+        d.addPoint(c.toX / 2, c.toY / 2, true);
+        display::MeshBatch mesh;
+        EXPECT_TRUE(d.plotToMesh(mesh, dot, stroke, 10, 2));
+        EXPECT_EQ(mesh.numQuads(), 3);
+        display::Rectangle b = mesh.localBounds();
+        EXPECT_NEAR(b.x, c.bounds.x, 1e-4);
+        EXPECT_NEAR(b.y, c.bounds.y, 1e-4);
+        EXPECT_NEAR(b.width, c.bounds.width, 1e-4);
+        EXPECT_NEAR(b.height, c.bounds.height, 1e-4);
+    }
+}
+
+TEST(PlotData, StampsStepByStepIntoTheSameMesh) {
+    display::Quad dot(2, 2), stroke(10, 2);
+    PlotData d = twoJoinedPoints();
+    display::MeshBatch mesh;
+    EXPECT_FALSE(d.plotToMesh(mesh, dot, stroke, 10, 1, true, 1));
+    EXPECT_EQ(mesh.numQuads(), 1);
+    EXPECT_FALSE(d.plotToMesh(mesh, dot, stroke, 10, 1, false, 1));
+    EXPECT_EQ(mesh.numQuads(), 1);
+    EXPECT_TRUE(d.plotToMesh(mesh, dot, stroke, 10, 1, false, 1));
+    EXPECT_EQ(mesh.numQuads(), 3);
 }
