@@ -2,6 +2,7 @@
 
 #include "app/ads/AdMan.hpp"
 #include "app/core/Scaler.hpp"
+#include "content/AssetPool.hpp"
 #include "content/Scenes.hpp"
 #include "content/ads/BrimwellAd.hpp"
 #include "content/ads/NumbrookAd.hpp"
@@ -14,6 +15,9 @@
 #include "content/models/CursiveModule.hpp"
 #include "content/models/Module.hpp"
 #include "content/models/PlotData.hpp"
+#include "platform/display/Image.hpp"
+#include "platform/display/MeshBatch.hpp"
+#include "platform/display/Sprite.hpp"
 
 #include <algorithm>
 #include <array>
@@ -21,7 +25,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <numbers>
 #include <random>
+#include <stdexcept>
 
 namespace {
 
@@ -167,6 +173,17 @@ double random01() {
     return std::uniform_real_distribution<double>(0, 1)(rng);
 }
 
+// The image of a pattern name from the scene's manager, else the pool. Layout-built images
+// will take their registration point from the record; until then a tile is centred.
+std::shared_ptr<display::Image> patternImage(const std::string& name, const AssetMan* assets) {
+    auto texture = assets ? assets->getTexture(name) : nullptr;
+    if (!texture) texture = AssetPool::ref().getTexture(name);
+    if (!texture) throw std::runtime_error("texture not found: \"" + name + "\"");
+    auto img = std::make_shared<display::Image>(texture);
+    img->setPivot(texture->width() / 2, texture->height() / 2);
+    return img;
+}
+
 } // namespace
 
 AppMan& AppMan::ref() {
@@ -219,6 +236,33 @@ void AppMan::clearPersistantData() {
     for (const auto& act : activities)
         for (const auto& m : act->modules)
             m->clearPersistantData();
+}
+
+void AppMan::makeBgPattern(display::Sprite& parent, const BgPatternEntry& txName,
+                           const AssetMan* assets, double gridSizePts, double posRandFactor,
+                           double rotRandRangeDeg, bool crop) const {
+    makeBgPattern(parent, std::vector<BgPatternEntry>{txName}, assets, gridSizePts, posRandFactor,
+                  rotRandRangeDeg, crop);
+}
+
+void AppMan::makeBgPattern(display::Sprite& parent, const std::vector<BgPatternEntry>& txNames,
+                           const AssetMan* assets, double gridSizePts, double posRandFactor,
+                           double rotRandRangeDeg, bool crop) const {
+    if (txNames.empty()) throw std::invalid_argument("AppMan.makeBgPattern: no pattern");
+    auto mesh = std::make_shared<display::MeshBatch>();
+    const auto cells = bgPatternGrid(gridSizePts, posRandFactor);
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const BgPatternEntry& entry = txNames[i % txNames.size()];
+        auto img = std::holds_alternative<std::string>(entry)
+                       ? patternImage(std::get<std::string>(entry), assets)
+                       : std::get<std::shared_ptr<display::Image>>(entry);
+        img->setPosition(cells[i].x, cells[i].y);
+        if (rotRandRangeDeg > 0)
+            img->setRotation((random01() - 0.5) * rotRandRangeDeg * std::numbers::pi / 180);
+        mesh->addMesh(*img);
+    }
+    if (crop) mesh->setClipRect(display::Rectangle{0, 0, Scaler::stageW, Scaler::stageH});
+    parent.addChildAt(mesh, 0);
 }
 
 double AppMan::rotRangeForBgPattern(std::string_view txName) {

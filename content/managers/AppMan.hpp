@@ -4,7 +4,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
+
+namespace display {
+class Image;
+class Sprite;
+} // namespace display
+class AssetMan;
 
 class Activity;
 class Module;
@@ -40,6 +47,18 @@ public:
 
     // The progress reset: every module store emptied; the language and sound stores stay.
     void clearPersistantData();
+
+    // A pattern entry: a texture name (a new image at every cell) or an image stamped as it is.
+    using BgPatternEntry = std::variant<std::string, std::shared_ptr<display::Image>>;
+
+    // Tiles the stage with the entries in turn, stamped into one mesh that goes under
+    // everything in `parent`; `assets` is the scene's manager for names (null: the pool only).
+    void makeBgPattern(display::Sprite& parent, const std::vector<BgPatternEntry>& txNames,
+                       const AssetMan* assets, double gridSizePts, double posRandFactor,
+                       double rotRandRangeDeg = 0, bool crop = false) const;
+    void makeBgPattern(display::Sprite& parent, const BgPatternEntry& txName,
+                       const AssetMan* assets, double gridSizePts, double posRandFactor,
+                       double rotRandRangeDeg = 0, bool crop = false) const;
 
     // Rotation range in degrees for a background pattern texture.
     static double rotRangeForBgPattern(std::string_view txName);

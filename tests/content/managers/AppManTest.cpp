@@ -11,11 +11,17 @@
 #include "content/models/ClozeModule.hpp"
 #include "content/models/CursiveActivity.hpp"
 #include "content/models/CursiveModule.hpp"
+#include "platform/display/Image.hpp"
+#include "platform/display/MeshBatch.hpp"
+#include "platform/display/Quad.hpp"
+#include "platform/display/Sprite.hpp"
+#include "platform/display/Texture.hpp"
 #include "tests/support/DataFolder.hpp"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <numbers>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -316,4 +322,57 @@ TEST(BgPattern, RotationRangeByName) {
     EXPECT_EQ(AppMan::rotRangeForBgPattern("common-bg-pattern-0"), 180);
     EXPECT_EQ(AppMan::rotRangeForBgPattern("common-bg-pattern-1"), 0);
     EXPECT_EQ(AppMan::rotRangeForBgPattern("home-bg-pattern"), 0);
+}
+
+namespace {
+
+// Pattern tiles of 10 and 30 points in the pool; stage 1000 x 400 and a grid of 225 make
+// two rows of five, centred at x 50 ... 950 and y 87.5, 312.5 before their offsets.
+void patternTilesInThePool() {
+    AssetPool::ref().addTexture("pat-small", display::Texture::fromColor(10, 10, 0xFFFFFF));
+    AssetPool::ref().addTexture("pat-large", display::Texture::fromColor(30, 30, 0xFFFFFF));
+    Scaler::stageW = 1000;
+    Scaler::stageH = 400;
+}
+
+} // namespace
+
+TEST_F(Catalogue, BackgroundPatternTakesTheNamesInTurnAcrossRows) {
+    patternTilesInThePool();
+    display::Sprite scene;
+    auto art = scene.addChild(std::make_shared<display::Quad>(5, 5));
+    AppMan::ref().makeBgPattern(scene, {std::string("pat-small"), std::string("pat-large")},
+                                nullptr, 225, 0);
+    ASSERT_EQ(scene.numChildren(), 2);
+    auto mesh = std::dynamic_pointer_cast<display::MeshBatch>(scene.getChildAt(0));
+    ASSERT_TRUE(mesh) << "the pattern lies under the scene's art";
+    EXPECT_EQ(scene.getChildAt(1), art);
+    EXPECT_EQ(mesh->numQuads(), 10);
+    EXPECT_FALSE(mesh->clipRect());
+    display::Rectangle b = mesh->localBounds();
+    // Row 0 takes small, large, small, large, small: the even columns, raised by an eighth
+    // of a cell, hold small tiles; the first cell lies at 50 - 56.25.
+    EXPECT_DOUBLE_EQ(b.x, -6.25 - 5);
+    EXPECT_DOUBLE_EQ(b.y, 59.375 - 5);
+    // Bottom: the odd columns of row 1, cells 6 and 8, are small tiles, since the turns run
+    // on from row 0 (row 1 starts with the large one).
+    EXPECT_DOUBLE_EQ(b.y + b.height, 340.625 + 5);
+}
+
+TEST_F(Catalogue, BackgroundPatternOfOneImageTurnedAndCropped) {
+    patternTilesInThePool();
+    auto tile = std::make_shared<display::Image>(AssetPool::ref().getTexture("pat-small"));
+    tile->setRotation(0.25);
+    display::Sprite scene;
+    AppMan::ref().makeBgPattern(scene, tile, nullptr, 225, 0);
+    EXPECT_EQ(tile->rotation(), 0.25) << "no range: the rotation stays";
+    AppMan::ref().makeBgPattern(scene, tile, nullptr, 215, 0, 15, true);
+    EXPECT_GE(tile->rotation(), -7.5 * std::numbers::pi / 180);
+    EXPECT_LT(tile->rotation(), 7.5 * std::numbers::pi / 180);
+    auto mesh = std::dynamic_pointer_cast<display::MeshBatch>(scene.getChildAt(0));
+    ASSERT_TRUE(mesh && mesh->clipRect());
+    EXPECT_EQ(mesh->clipRect()->width, 1000);
+    EXPECT_EQ(mesh->clipRect()->height, 400);
+    EXPECT_THROW(AppMan::ref().makeBgPattern(scene, std::string("pat-missing"), nullptr, 225, 0),
+                 std::runtime_error);
 }
