@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/runtime/KeyValueStore.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 // The child's traced drawing: the capture stage and brush, and the points in stage points of
 // that stage. A point after a join marker continues the mark before it with a stroke; any
 // other point starts a new mark as a dot. Kept in the module stores as "PlotData".
+class AssetMan;
 namespace display {
 class MeshBatch;
 class Quad;
@@ -55,6 +57,14 @@ public:
     bool plotToMesh(display::MeshBatch& drawCanvas, display::Quad& drawDot,
                     display::Quad& drawStroke, double drawStrokeNaturalW, double scale = 1,
                     bool reset = true, int indexSteps = -1);
+
+    static inline const std::string TX_BRUSH_DOT = "cv-common-brush-dot";
+    static inline const std::string TX_BRUSH_STROKE = "cv-common-brush-stroke";
+
+    // The whole drawing in one colour and scale, as the menu shows it: an untouchable mesh
+    // pivoted on the capture stage's centre. Brush art from `assets`, else the pool.
+    std::shared_ptr<display::MeshBatch> staticVersion(const AssetMan* assets, std::uint32_t col = 0,
+                                                      double scale = 1);
 
     // Registers the byte reader under "PlotData"; needed before a module store is read.
     static void registerStoredClass();

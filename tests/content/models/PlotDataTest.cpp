@@ -1,7 +1,9 @@
 #include "content/models/PlotData.hpp"
 
+#include "content/AssetPool.hpp"
 #include "platform/display/MeshBatch.hpp"
 #include "platform/display/Quad.hpp"
+#include "platform/display/Texture.hpp"
 #include "platform/runtime/KeyValueStore.hpp"
 #include "tests/support/TestPaths.hpp"
 
@@ -210,4 +212,26 @@ TEST(PlotData, StampsStepByStepIntoTheSameMesh) {
     EXPECT_EQ(mesh.numQuads(), 1);
     EXPECT_TRUE(d.plotToMesh(mesh, dot, stroke, 10, 1, false, 1));
     EXPECT_EQ(mesh.numQuads(), 3);
+}
+
+TEST(PlotData, StaticVersionIsTheWholeDrawingPivotedOnTheCaptureStageCentre) {
+    EXPECT_THROW(PlotData().staticVersion(nullptr), std::runtime_error) << "no brush art yet";
+    AssetPool::ref().addTexture("cv-common-brush-dot",
+                                display::Texture::fromColor(60, 60, 0xFFFFFF));
+    AssetPool::ref().addTexture("cv-common-brush-stroke",
+                                display::Texture::fromColor(8, 60, 0xFFFFFF));
+    auto d = PlotData::plotDataWithProps(15, 1, 1023, 768, 0.5);
+    d->addPoint(100, 100, false);
+    d->addPoint(200, 100, true);
+    auto mesh = d->staticVersion(nullptr, 0xF27575, 0.5);
+    // The brush dot is 2 x 15 points across at capture, here at half size: 15 points.
+    EXPECT_EQ(mesh->numQuads(), 3);
+    EXPECT_FALSE(mesh->touchable());
+    EXPECT_EQ(mesh->pivotX(), 256); // 255.75 to the nearest whole point
+    EXPECT_EQ(mesh->pivotY(), 192);
+    display::Rectangle b = mesh->localBounds();
+    EXPECT_NEAR(b.x, 50 - 7.5, 1e-4);
+    EXPECT_NEAR(b.y, 50 - 7.5, 1e-4);
+    EXPECT_NEAR(b.width, 50 + 15, 1e-4);
+    EXPECT_NEAR(b.height, 15, 1e-4);
 }
