@@ -37,7 +37,7 @@ enum class ModuleKind { Plain, Cursive, Cloze };
 struct ActivityRecord {
     std::string key;
     std::string actType;
-    std::string moduleScene;
+    Activity::SceneRef moduleScene;
     std::string psdPrefix;
     std::string txPrefix;
     std::vector<std::string> modKeys;

@@ -1,9 +1,12 @@
 #pragma once
+#include "content/Scenes.hpp"
+
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 class Module;
@@ -17,6 +20,9 @@ public:
     static inline const std::string ACT_TYPE_COMBO = "combo";
     static inline const std::string ACT_TYPE_CLOZE = "cloze";
 
+    // Whatever the scene registry names a scene class with.
+    using SceneRef = std::remove_cvref_t<decltype(Scenes::SCENE_CURSIVE)>;
+
     Activity(std::string key, std::string actType);
     virtual ~Activity();
     Activity(const Activity&) = delete;
@@ -25,8 +31,8 @@ public:
     std::string key;
     std::string actType;
     std::vector<std::shared_ptr<Module>> modules;
-    std::string menuScene;
-    std::string moduleScene;
+    SceneRef menuScene;
+    SceneRef moduleScene;
     unsigned modsPerMenuPage = 3;
     std::string psdPrefix;
     std::string txPrefix;

@@ -50,50 +50,29 @@ protected:
 
 TEST_F(Catalogue, FiveActivitiesInOrderWithTheirPrefixesPagingAndThresholds) {
     struct Row {
-        std::string key, actType, moduleScene, psdPrefix, txPrefix;
+        std::string key, actType;
+        Activity::SceneRef moduleScene;
+        std::string psdPrefix, txPrefix;
         size_t modules;
         std::string first, last;
         int offset;
         std::vector<unsigned> thresholds;
         int pages;
     };
+    // clang-format off
     const Row rows[] = {
-        {"cursive-vowel",
-         "cursive-letters",
-         "Cursive",
-         "cursive",
-         "cv",
-         12,
-         "c00",
-         "c47",
-         0,
-         {1, 3, 6, 8, 12},
-         4},
-        {"cursive-consonant",
-         "cursive-letters",
-         "Cursive",
-         "cursive",
-         "cv",
-         36,
-         "c10",
-         "c45",
-         4,
-         {1, 5, 12, 19, 26, 31, 36},
-         12},
-        {"cursive-drawing",
-         "cursive-shapes",
-         "Cursive",
-         "drawing",
-         "cv",
-         18,
-         "d00",
-         "d17",
-         0,
-         {1, 5, 12, 18},
-         6},
-        {"combo", "combo", "Combo", "combo", "cb", 9, "m00", "m08", 0, {1, 5, 9}, 3},
-        {"cloze", "cloze", "Cloze", "cloze", "cz", 15, "z03", "z14", 0, {1, 4, 10, 15}, 5},
+        {"cursive-vowel", "cursive-letters", Scenes::SCENE_CURSIVE, "cursive", "cv", 12,
+         "c00", "c47", 0, {1, 3, 6, 8, 12}, 4},
+        {"cursive-consonant", "cursive-letters", Scenes::SCENE_CURSIVE, "cursive", "cv", 36,
+         "c10", "c45", 4, {1, 5, 12, 19, 26, 31, 36}, 12},
+        {"cursive-drawing", "cursive-shapes", Scenes::SCENE_CURSIVE, "drawing", "cv", 18,
+         "d00", "d17", 0, {1, 5, 12, 18}, 6},
+        {"combo", "combo", Scenes::SCENE_COMBO, "combo", "cb", 9,
+         "m00", "m08", 0, {1, 5, 9}, 3},
+        {"cloze", "cloze", Scenes::SCENE_CLOZE, "cloze", "cz", 15,
+         "z03", "z14", 0, {1, 4, 10, 15}, 5},
     };
+    // clang-format on
     const auto& acts = AppMan::ref().activities;
     ASSERT_EQ(acts.size(), 5u);
     size_t total = 0;
@@ -102,8 +81,8 @@ TEST_F(Catalogue, FiveActivitiesInOrderWithTheirPrefixesPagingAndThresholds) {
         const Row& r = rows[i];
         EXPECT_EQ(a.key, r.key);
         EXPECT_EQ(a.actType, r.actType) << r.key;
-        EXPECT_EQ(a.menuScene, "CursiveMenu") << r.key;
-        EXPECT_EQ(a.moduleScene, r.moduleScene) << r.key;
+        EXPECT_TRUE(a.menuScene == Scenes::SCENE_CURSIVE_MENU) << r.key;
+        EXPECT_TRUE(a.moduleScene == r.moduleScene) << r.key;
         EXPECT_EQ(a.psdPrefix, r.psdPrefix) << r.key;
         EXPECT_EQ(a.txPrefix, r.txPrefix) << r.key;
         ASSERT_EQ(a.modules.size(), r.modules) << r.key;
