@@ -9,6 +9,7 @@
 #include "app/utils/MathsUtils.hpp"
 #include "content/AssetPool.hpp"
 #include "content/Config.hpp"
+#include "content/managers/AppMan.hpp"
 #include "platform/display/RuntimeEngine.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/runtime/SoundSystem.hpp"
@@ -123,7 +124,8 @@ void Main::saveSingletonRefs() {
     naviRetain = &Navi::ref();
     step("AudioMan");
     audioManRetain = &AudioMan::ref();
-    // AppMan: appManRetain = &AppMan::ref();
+    step("AppMan");
+    appManRetain = &AppMan::ref();
     // AnalyticsMan: analyticsManRetain = &AnalyticsMan::ref();
 }
 
