@@ -20,6 +20,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <filesystem>
 #include <ostream>
 
 namespace {
@@ -114,6 +115,24 @@ TEST_P(MainStubLoad, RootCanvasLoadsTheStubAtlasThenNaviWouldOpenSetup) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, MainStubLoad, testing::Values("desktop", "phone"));
+
+TEST(Main, ThePacksStubAtlasGivesTheWhiteTexture) {
+    if (!std::filesystem::exists(assetsDir() + "/textureatlases"))
+        GTEST_SKIP() << "no asset pack in " << assetsDir();
+    runtime::Options o;
+    o.headless = true;
+    o.device = "tablet";
+    o.assetsDir = assetsDir();
+    o.dataDir = freshTempDir("main-data");
+    auto& rt = runtime::Runtime::ref();
+    rt.init(o);
+    Main app(std::make_shared<RuntimeNativeStage>());
+    for (int i = 0; i < 30 && Navi::ref().locked(); ++i)
+        rt.step();
+    ASSERT_FALSE(Navi::ref().locked());
+    EXPECT_TRUE(RootCanvas::ref()->assets()->getTexture("white"));
+    EXPECT_TRUE(RootCanvas::ref()->assets()->errors().empty());
+}
 
 struct SuspendCase {
     const char* device;
