@@ -182,7 +182,8 @@ void DisplayObject::dispose() {
     disposed_ = true;
     removeEventListeners();
     filter_.reset();
-    notifyDisposed(this);
+    // The whole object's address, as the frame clock names its targets.
+    notifyDisposed(dynamic_cast<const void*>(this));
 }
 
 ListenerId DisplayObject::addDisposeObserver(std::function<void(const void*)> observer) {
@@ -196,6 +197,12 @@ void DisplayObject::removeDisposeObserver(ListenerId id) {
 }
 
 void DisplayObject::dispatchEvent(Event& event) {
+    if (!event.bubbles() || !parent_) {
+        auto keepAlive = weak_from_this().lock();
+        event.target_ = this;
+        invokeListeners(event);
+        return;
+    }
     // Keep the whole path alive: a listener may remove or release any object on it.
     std::vector<std::shared_ptr<DisplayObject>> keepAlive;
     std::vector<DisplayObject*> path;

@@ -81,8 +81,8 @@ public:
     double width() const { return bounds().width; }
     double height() const { return bounds().height; }
     // Change the scale so that the bounds in the parent's space take this size.
-    void setWidth(double w);
-    void setHeight(double h);
+    virtual void setWidth(double w);
+    virtual void setHeight(double h);
     Point localToGlobal(const Point& p) const;
     Point globalToLocal(const Point& p) const;
     // The frontmost object under a point given in this object's space, or null.
@@ -92,7 +92,8 @@ public:
     // dispose their children. Calling it twice does nothing the second time.
     virtual void dispose();
     bool disposed() const { return disposed_; }
-    // Called with the object's address from every dispose (the frame clock drops its tweens).
+    // Called from every dispose with the address of the whole (most derived) object, so the
+    // frame clock can drop its tweens.
     static ListenerId addDisposeObserver(std::function<void(const void*)> observer);
     static void removeDisposeObserver(ListenerId id);
 
@@ -106,6 +107,7 @@ public:
     // What the object itself covers in its own coordinates (a container: nothing).
     virtual Rectangle localBounds() const { return {}; }
     virtual bool isStage() const { return false; }
+    virtual Sprite* asSprite() { return nullptr; }
 
 private:
     friend class Sprite;

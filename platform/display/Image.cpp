@@ -32,6 +32,10 @@ GpuTexture* Image::gpuTexture() const {
     return texture_ ? texture_->gpu() : nullptr;
 }
 
+std::shared_ptr<GpuTexture> Image::gpuTextureOwner() const {
+    return texture_ ? texture_->gpuShared() : nullptr;
+}
+
 int Image::quadCount() const {
     if (!texture_) return 0;
     return scale9Grid_ ? 9 : 1;

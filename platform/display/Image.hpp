@@ -26,6 +26,7 @@ public:
     int quadCount() const override;
     void writeQuads(MeshVertex* out, const Matrix& m, double alpha) const override;
     GpuTexture* gpuTexture() const override;
+    std::shared_ptr<GpuTexture> gpuTextureOwner() const override;
 
 private:
     void writeNineSlice(MeshVertex* out, const Matrix& m, double alpha) const;

@@ -3,6 +3,7 @@
 #include "platform/display/MeshVertex.hpp"
 
 #include <cstdint>
+#include <memory>
 
 namespace display {
 
@@ -25,6 +26,7 @@ public:
     virtual int quadCount() const { return 1; }
     virtual void writeQuads(MeshVertex* out, const Matrix& m, double alpha) const;
     virtual GpuTexture* gpuTexture() const { return nullptr; }
+    virtual std::shared_ptr<GpuTexture> gpuTextureOwner() const { return nullptr; }
 
 protected:
     double width_;

@@ -27,7 +27,7 @@ void Sprite::insertChild(const std::shared_ptr<DisplayObject>& child, int index)
     child->setRequiresRedraw();
     child->dispatchEventWith(Event::ADDED);
     if (stage()) {
-        if (auto* s = dynamic_cast<Sprite*>(child.get())) {
+        if (Sprite* s = child->asSprite()) {
             Event e(Event::ADDED_TO_STAGE);
             s->broadcastEvent(e);
         } else {
@@ -54,7 +54,7 @@ void Sprite::detach(int index, bool dispose) {
     child->dispatchEventWith(Event::REMOVED);
     if (stage()) {
         Event e(Event::REMOVED_FROM_STAGE);
-        if (auto* s = dynamic_cast<Sprite*>(child.get()))
+        if (Sprite* s = child->asSprite())
             s->broadcastEvent(e);
         else
             child->dispatchEvent(e);
@@ -115,22 +115,23 @@ bool Sprite::contains(const DisplayObject* object) const {
     return object && (object == this || isAncestorOf(*object));
 }
 
-void Sprite::collect(std::vector<std::shared_ptr<DisplayObject>>& out) {
+void Sprite::collect(const std::string& type, std::vector<std::shared_ptr<DisplayObject>>& out) {
     for (auto& c : children_) {
-        out.push_back(c);
-        if (auto* s = dynamic_cast<Sprite*>(c.get())) s->collect(out);
+        if (c->hasEventListener(type)) out.push_back(c);
+        if (Sprite* s = c->asSprite()) s->collect(type, out);
     }
 }
 
 void Sprite::broadcastEvent(Event& event) {
-    // Everyone who is inside now hears it, even if a listener rearranges the tree.
+    // Everyone inside now who listens hears it, even if a listener rearranges the tree.
     auto self = weak_from_this().lock();
     std::vector<std::shared_ptr<DisplayObject>> inside;
-    collect(inside);
-    std::vector<DisplayObject*> all{this};
-    for (auto& o : inside)
-        all.push_back(o.get());
-    for (DisplayObject* o : all) {
+    collect(event.type(), inside);
+    if (hasEventListener(event.type())) {
+        event.stopped_ = event.stoppedImmediately_ = false;
+        dispatchEvent(event);
+    }
+    for (auto& o : inside) {
         event.stopped_ = event.stoppedImmediately_ = false;
         o->dispatchEvent(event);
     }

@@ -51,11 +51,12 @@ public:
     DisplayObject* hitTest(const Point& local) override;
     void render(Renderer& renderer, const RenderState& state) override;
     void dispose() override;
+    Sprite* asSprite() override { return this; }
 
 private:
     void insertChild(const std::shared_ptr<DisplayObject>& child, int index);
     void detach(int index, bool dispose);
-    void collect(std::vector<std::shared_ptr<DisplayObject>>& out);
+    void collect(const std::string& type, std::vector<std::shared_ptr<DisplayObject>>& out);
 
     std::vector<std::shared_ptr<DisplayObject>> children_;
 };

@@ -1,0 +1,117 @@
+"""The checker reports each kind of fault in a copy of the generated pack."""
+import json
+import os
+import re
+import shutil
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.environ["PACKCHECK_DIR"])
+import packcheck  # noqa: E402
+
+ASSETS = os.environ["ASSETS_DIR"]
+
+
+def edit_json(root, rel, change):
+    path = os.path.join(root, rel)
+    with open(path, encoding="utf-8") as f:
+        data = json.load(f)
+    change(data)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(data, f, ensure_ascii=False)
+
+
+def edit_text(root, rel, pattern, repl):
+    path = os.path.join(root, rel)
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    new = re.sub(pattern, repl, text, count=1)
+    assert new != text, pattern
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(new)
+
+
+def stroke_file(root, name, strokes):
+    folder = os.path.join(root, "data", "cursive")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "w") as f:
+        json.dump({"strokes": strokes}, f)
+
+
+GOOD_STROKE = {"name": "Path1", "segments": [[[100, 100], [200, 50], [300, 50], [400, 100]],
+                                             [[400, 100], [450, 200], [450, 300], [400, 400]]],
+               "smooth": [False, True]}
+
+FAULTS = [
+    ("sub-texture missing at one UI variant",
+     lambda r: edit_text(r, "textureatlases/global-ui~1.5x.xml", r'\s*<SubTexture name="common-home-btn-ui"[^>]*/>', ""),
+     'global-ui~1.5x does not hold "common-home-btn-ui"'),
+    ("record size disagrees with the atlas",
+     lambda r: edit_json(r, "data/textures.json", lambda d: d["badge-4-1"].update(width=111)),
+     "the record asks 222x220"),
+    ("record fields out of order",
+     lambda r: edit_json(r, "data/textures.json", lambda d: d.update(white={"y": 8, **d["white"]})),
+     '"white": fields are not those of a layout record'),
+    ("document lists a name without a record",
+     lambda r: edit_json(r, "data/textureTags.json", lambda d: d["badges.psd"].append("badge-99-1")),
+     '"badge-99-1" has no record'),
+    ("word with a mark on a consonant",
+     lambda r: edit_json(r, "data/cloze/cloze-data.json", lambda d: d["z03"].update(chars=["c01", "c34*"])),
+     'only vowel keys carry "*"'),
+    ("combination with a vowel among the consonants",
+     lambda r: edit_json(r, "data/combo/combo-data.json", lambda d: d["m00"].update(a_chars=["c10", "c02", "c29"])),
+     "a_chars are three consonant keys"),
+    ("song times not ascending",
+     lambda r: edit_json(r, "data/combo/combo-data.json",
+                         lambda d: d["m01"].update(song_line_times=[0, 2, 2, 4, 5, 6, 7])),
+     "song_line_times are seven ascending"),
+    ("Unicode Hindi in the legacy column",
+     lambda r: edit_json(r, "data/copy/copy.json", lambda d: d["copy"]["cancel"].update(hin="रद्द")),
+     "holds Unicode Devanagari"),
+    ("stroke segments that do not join",
+     lambda r: stroke_file(r, "cursive-c00.json", [dict(GOOD_STROKE, segments=[GOOD_STROKE["segments"][0],
+                                                                                [[401, 100], [1, 1], [2, 2], [3, 3]]])]),
+     "segment 1 does not start where segment 0 ends"),
+    ("stroke mixing point counts",
+     lambda r: stroke_file(r, "drawing-d03.json", [dict(GOOD_STROKE, segments=[[[1, 1], [5, 5]], [[5, 5]]])]),
+     "straight and single-dot strokes have one segment"),
+    ("stroke point in fractions",
+     lambda r: stroke_file(r, "cursive-c10.json", [{"name": "0", "segments": [[[1.5, 2]]], "smooth": [False]}]),
+     "whole art pixels"),
+]
+
+
+class PackCheckTest(unittest.TestCase):
+    def setUp(self):
+        self.root = tempfile.mkdtemp(prefix="packcheck-test-")
+        self.assets = os.path.join(self.root, "assets")
+        # Sounds, animations and stroke files of other tools are not needed here.
+        skip = {ASSETS: ["audio", "anim"], os.path.join(ASSETS, "data"): ["cursive"]}
+        shutil.copytree(ASSETS, self.assets, ignore=lambda d, names: skip.get(d, []))
+
+    def tearDown(self):
+        shutil.rmtree(self.root)
+
+    def problems(self):
+        checker = packcheck.Checker(self.assets)
+        checker.run()
+        return checker.problems
+
+    def test_generated_pack_and_good_strokes_pass(self):
+        stroke_file(self.assets, "cursive-c05.json", [GOOD_STROKE, {"name": "0", "segments": [[[9, 9]]],
+                                                                    "smooth": [False]}])
+        self.assertEqual(self.problems(), [])
+
+    def test_each_fault_is_reported(self):
+        for label, damage, words in FAULTS:
+            with self.subTest(label):
+                self.tearDown()
+                self.setUp()
+                damage(self.assets)
+                found = self.problems()
+                self.assertTrue(any(words in p for p in found), f"{words!r} not in {found}")
+
+
+if __name__ == "__main__":
+    unittest.main()

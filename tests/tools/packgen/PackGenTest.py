@@ -1,0 +1,121 @@
+"""The generator stops on bad manifests with file:line, and re-renders only
+what changed."""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+PACKGEN = os.path.join(os.environ["PACKGEN_DIR"], "packgen.py")
+PACK = os.environ["PACK_DIR"]
+
+
+class PackCopy:
+    """A scratch copy of pack/ with an output folder beside it."""
+
+    def __init__(self, manifests=None):
+        self.root = tempfile.mkdtemp(prefix="packgen-test-")
+        self.pack = os.path.join(self.root, "pack")
+        shutil.copytree(PACK, self.pack)
+        if manifests is not None:
+            # A small pack keeps the full runs quick however large the real one grows.
+            for name in os.listdir(os.path.join(self.pack, "art")):
+                if name not in manifests:
+                    os.remove(self.art(name))
+
+    def art(self, name):
+        return os.path.join(self.pack, "art", name)
+
+    def insert_layer(self, manifest, layer_text):
+        """Puts a layer first in a manifest; returns its line number."""
+        path = self.art(manifest)
+        with open(path, encoding="utf-8") as f:
+            lines = f.read().split("\n")
+        at = next(i for i, l in enumerate(lines) if '"layers": [' in l) + 1
+        lines.insert(at, "  " + layer_text + ",")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write("\n".join(lines))
+        return at + 1
+
+    def run(self):
+        out = os.path.join(self.root, "out")
+        return subprocess.run(
+            [sys.executable, PACKGEN, "--pack", self.pack, "--out", os.path.join(out, "assets"),
+             "--cache", os.path.join(out, "cache"), "--review", os.path.join(out, "review"),
+             "--jobs", "2"], capture_output=True, text=True)
+
+    def close(self):
+        shutil.rmtree(self.root)
+
+
+class BadManifestTest(unittest.TestCase):
+    def setUp(self):
+        self.pack = PackCopy()
+
+    def tearDown(self):
+        self.pack.close()
+
+    def expect_stop(self, manifest, line, words):
+        res = self.pack.run()
+        self.assertEqual(res.returncode, 1, res.stdout + res.stderr)
+        self.assertIn(f"{self.pack.art(manifest)}:{line}:", res.stderr)
+        self.assertIn(words, res.stderr)
+
+    def test_bad_layers_name_file_and_line(self):
+        cases = [
+            ('{"name": "common-x", "kind": "image", "x": 1, "y": 1, "h": 4, '
+             '"draw": [{"rect": [0, 0, 4, 4], "fill": "#FFFFFF"}]}', 'missing field "w"'),
+            ('{"name": "common-t", "kind": "text", "x": 1, "y": 1, "w": 9, "h": 4, "txt": "Hi", '
+             '"txtprops": "30,#FFFFFF,Comic,CC"}', 'unknown font "Comic"'),
+            ('{"name": "common-l", "kind": "image", "x": 1, "y": 1, "w": 9, "h": 4, '
+             '"draw": [{"text": "A", "box": [0, 0, 9, 4], "font": "Serif"}]}', 'unknown font "Serif"'),
+            ('{"name": "badge-3-1", "kind": "image", "x": 1, "y": 1, "w": 9, "h": 4, '
+             '"draw": [{"rect": [0, 0, 4, 4], "fill": "#FFFFFF"}]}', 'duplicate texture name "badge-3-1"'),
+            ('{"name": "common-nowhere", "kind": "ref"}', 'layer "common-nowhere" has no record'),
+            ('{"name": "common-go", "kind": "button", "x": 1, "y": 1, "w": 9, "h": 4, '
+             '"draw": [{"rect": [0, 0, 4, 4], "fill": "#FFFFFF"}]}', "does not match the name"),
+            ('{"name": "common-z", "kind": "image", "x": 1, "y": 1, "w": 9, "h": 4, '
+             '"draw": [{"letter": "c99", "box": [0, 0, 9, 4]}]}', 'unknown letter key "c99"'),
+            ('{"name": "common-s", "kind": "image", "x": 1, "y": 1, "w": 9, "h": 4, "ds": "#000000,1.5,45,4,0", '
+             '"draw": [{"rect": [0, 0, 4, 4], "fill": "#FFFFFF"}]}', '"ds" is colour,opacity'),
+        ]
+        for layer, words in cases:
+            with self.subTest(words=words):
+                self.tearDown()
+                self.setUp()
+                line = self.pack.insert_layer("common.json", layer)
+                self.expect_stop("common.json", line, words)
+
+    def test_malformed_json_names_its_line(self):
+        line = self.pack.insert_layer("badges.json", '{"name": "badge-x" "kind": "image"}')
+        self.expect_stop("badges.json", line, "malformed JSON")
+
+
+class IncrementalTest(unittest.TestCase):
+    def test_only_the_changed_atlas_is_rendered_again(self):
+        pack = PackCopy(["stub.json", "common.json"])
+        try:
+            first = pack.run()
+            self.assertEqual(first.returncode, 0, first.stderr)
+            again = pack.run()
+            self.assertIn(" 0 atlas files rendered", again.stdout)
+            path = pack.art("stub.json")
+            with open(path, encoding="utf-8") as f:
+                m = json.load(f)
+            m["layers"][0]["w"] = 20
+            with open(path, "w", encoding="utf-8") as f:
+                json.dump(m, f)
+            changed = pack.run()
+            # stub~1x and stub~2x only; the empty companion keeps its digest.
+            self.assertIn(" 2 atlas files rendered", changed.stdout)
+            with open(os.path.join(pack.root, "out", "assets", "textureatlases", "stub~2x.xml")) as f:
+                xml = f.read()
+            self.assertIn('name="white" x="2" y="2" width="40" height="32"', xml)
+        finally:
+            pack.close()
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,59 @@
+#!/usr/bin/python3
+"""Checks the made sounds: every manifest entry has its mp3 (mono, 22050 Hz, not empty), and
+the global sounds that the app plays from the pool are all there."""
+import argparse
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from soundgen import manifest  # noqa: E402
+
+LANGS = ("eng", "hin")
+GLOBAL_SFX = ["click", "success", "tada", "treasure-key-spin", "treasure-lid-creak",
+              "treasure-swoosh", "treasure-swoosh-rev", "treasure-lid-close"]
+GLOBAL_VOICES = ([f"language-confirmation-{lang}" for lang in LANGS]
+                 + [f"general-positive-feedback-{n}-{lang}" for n in range(4) for lang in LANGS])
+
+
+def required_files():
+    return (["audio/music/Toy_March_395777"]
+            + [f"audio/sfx/_global/{n}" for n in GLOBAL_SFX]
+            + [f"audio/lang/all/_global/{n}" for n in GLOBAL_VOICES]
+            + [f"audio/lang/all/_cursive-letters/c{i:02d}" for i in range(50)])
+
+
+def sound_facts(path):
+    """(channels, rate, seconds) of a sound file, or None when it cannot be read."""
+    facts = []
+    for flag in ("-c", "-r", "-D"):
+        out = subprocess.run(["soxi", flag, path], capture_output=True, text=True)
+        if out.returncode != 0:
+            return None
+        facts.append(float(out.stdout))
+    return int(facts[0]), facts[1], facts[2]
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__)
+    ap.add_argument("--manifests", required=True)
+    ap.add_argument("--letters", required=True)
+    ap.add_argument("--assets", required=True)
+    args = ap.parse_args()
+    listed = [j["file"] for j in manifest.load_all(args.manifests, args.letters)]
+    errors = [f'"{f}" is in no manifest' for f in required_files() if f not in listed]
+    for f in listed:
+        facts = sound_facts(os.path.join(args.assets, f + ".mp3"))
+        if facts is None:
+            errors.append(f"{f}.mp3 is missing or unreadable")
+        elif facts[0] != 1 or facts[1] != 22050 or facts[2] <= 0:
+            errors.append(f"{f}.mp3 is {facts[0]} channels at {facts[1]:g} Hz, {facts[2]} s")
+    for e in errors:
+        print(e)
+    print(f"checked {len(listed)} sounds: {len(errors)} problems")
+    return 1 if errors else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

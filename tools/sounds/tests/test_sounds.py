@@ -1,0 +1,68 @@
+"""Manifest faults stop the generator with the manifest's file and line; tunes keep time."""
+import json
+import os
+import tempfile
+import unittest
+
+from soundgen import manifest, tune
+
+LETTERS = {"c00": {"letter": "अ"}, "c01": {"letter": "आ"}, "c48": {"letter": "ऋ"}}
+
+
+class ManifestTest(unittest.TestCase):
+    def load_text(self, text):
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "m.json")
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+            return manifest.load(path, LETTERS)
+
+    def test_faults_name_the_file_and_line(self):
+        cases = {  # fault -> (manifest text, line of the faulty entry)
+            "two recipes": ('{"sounds": [\n{"file": "audio/sfx/a", "sox": [],\n'
+                            ' "speak": {"voice": "hi", "text": "x"}}]}', 2),
+            "no recipe": ('{"sounds": [\n\n{"file": "audio/sfx/a"}]}', 3),
+            "speak without text": ('{"sounds": [\n{"file": "audio/sfx/a", '
+                                   '"speak": {"voice": "hi"}}]}', 2),
+            "path outside audio": ('{"sounds": [\n{"file": "sfx/a", "sox": []}]}', 2),
+            "bad json": ('{"sounds": [\n{"file": "audio/sfx/a",, }]}', 2),
+        }
+        for name, (text, line) in cases.items():
+            with self.subTest(name):
+                with self.assertRaises(manifest.ManifestError) as err:
+                    self.load_text(text)
+                self.assertIn(f"m.json:{line}:", str(err.exception))
+
+    def test_letter_voices_expand_to_one_sound_per_key(self):
+        jobs = self.load_text(json.dumps({"sounds": [
+            {"folder": "audio/lang/all/_cursive-letters",
+             "speakLetters": {"voice": "hi", "keys": "c00-c47"}}]}))
+        self.assertEqual([(j["file"], j["recipe"]["text"]) for j in jobs],
+                         [("audio/lang/all/_cursive-letters/c00", "अ"),
+                          ("audio/lang/all/_cursive-letters/c01", "आ")])
+
+    def test_a_sound_made_by_two_manifests_is_refused(self):
+        with tempfile.TemporaryDirectory() as d:
+            for name in ("a.json", "b.json"):
+                with open(os.path.join(d, name), "w", encoding="utf-8") as f:
+                    json.dump({"sounds": [{"file": "audio/sfx/x", "sox": []}]}, f)
+            letters = os.path.join(d, "letters.txt")
+            with open(letters, "w", encoding="utf-8") as f:
+                json.dump({"letters": LETTERS}, f)
+            with self.assertRaises(manifest.ManifestError) as err:
+                manifest.load_all(d, letters)
+            self.assertIn("b.json:1:", str(err.exception))
+
+
+class TuneTest(unittest.TestCase):
+    def test_bars_must_hold_the_beats(self):
+        self.assertEqual(tune.parse("C4/4 D4/8. E4/16 r/2 | k/1", 4),
+                         [("C4", 1), ("D4", 0.75), ("E4", 0.25), ("r", 2), ("k", 4)])
+        for notes in ("C4/4 D4/4 | E4/1", "C4/3 C4/1", "H4/4 C4/2."):
+            with self.subTest(notes):
+                with self.assertRaises(tune.TuneError):
+                    tune.parse(notes, 4)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,1 @@
+"""Stroke files of the tracing modules: centre lines of the letters' glyphs and clean shapes."""

@@ -1,0 +1,70 @@
+"""The guide-dot rule the checker relies on, and the faults the checker must catch."""
+import unittest
+
+import check_strokes
+from strokegen import strokefile
+
+
+def line(length_pts):
+    """A straight stroke along x, lengths in art points (the file holds art pixels)."""
+    return {"name": "Path 0", "segments": [[[0, 0], [2 * length_pts, 0]]], "smooth": [False]}
+
+
+class GuideDotsTest(unittest.TestCase):
+    def test_straight_strokes_place_the_scene_s_dots(self):
+        # Length in art points -> dot x positions, start dot radius 20.
+        cases = {30: [0], 40: [0, 40], 100: [0, 44.7, 100], 175: [0, 44.9, 94.1, 134.5, 175]}
+        for length, want in cases.items():
+            with self.subTest(length=length):
+                got = [round(float(p[0]), 1) for p in strokefile.guide_dots(line(length), 20)]
+                self.assertEqual(got, want)
+
+    def test_a_corner_gets_a_dot_only_when_not_smooth(self):
+        segs = [[[0, 0], [67, 0], [133, 0], [200, 0]], [[200, 0], [200, 67], [200, 133], [200, 200]]]
+        for smooth, on_corner in ((False, True), (True, False)):
+            with self.subTest(smooth=smooth):
+                dots = strokefile.guide_dots({"segments": segs, "smooth": [False, smooth]}, 20)
+                self.assertEqual(any(abs(p[0] - 100) < 1e-6 and abs(p[1]) < 1e-6 for p in dots),
+                                 on_corner)
+
+    def test_a_single_dot_stroke_has_one_dot(self):
+        dots = strokefile.guide_dots({"segments": [[[10, 20]]], "smooth": [False]}, 20)
+        self.assertEqual([list(p) for p in dots], [[5, 10]])
+
+
+class CheckerTest(unittest.TestCase):
+    def test_malformed_files_are_reported(self):
+        good = {"name": "Path 0", "segments": [[[0, 0], [1, 1], [2, 2], [3, 3]]], "smooth": [False]}
+        cases = {
+            "extra key": {"strokes": [good], "more": 1},
+            "no strokes": {"strokes": []},
+            "mixed point counts": {"strokes": [dict(good, segments=[good["segments"][0], [[3, 3], [4, 4]]],
+                                                    smooth=[False, True])]},
+            "unjoined segments": {"strokes": [dict(good, segments=[good["segments"][0],
+                                                                   [[9, 9], [4, 4], [5, 5], [6, 6]]],
+                                                    smooth=[False, True])]},
+            "first flag true": {"strokes": [dict(good, smooth=[True])]},
+            "float point": {"strokes": [dict(good, segments=[[[0.5, 0], [1, 1], [2, 2], [3, 3]]])]},
+            "two straight segments": {"strokes": [dict(good, segments=[[[0, 0], [5, 5]], [[5, 5], [9, 9]]],
+                                                       smooth=[False, True])]},
+            "off the board": {"strokes": [dict(good, segments=[[[0, 0], [1, 1], [2, 2], [3000, 3]]])]},
+        }
+        for name, doc in cases.items():
+            with self.subTest(name):
+                self.assertTrue(check_strokes.check_format(doc))
+        self.assertEqual(check_strokes.check_format({"strokes": [good]}), [])
+
+    def test_short_and_retracing_strokes_are_not_traceable(self):
+        short = line(30)
+        there_and_back = {"name": "Path 0", "smooth": [False, False],
+                          "segments": [[[0, 0], [200, 0], [400, 0], [600, 0]],
+                                       [[600, 0], [400, 4], [200, 4], [0, 4]]]}
+        loop = {"name": "Path 0", "smooth": [False],
+                "segments": [[[0, 0], [800, -800], [800, 800], [0, 0]]]}
+        self.assertTrue(check_strokes.check_traceable({"strokes": [short]}, 20, 3))
+        self.assertTrue(check_strokes.check_traceable({"strokes": [there_and_back]}, 20, 3))
+        self.assertEqual(check_strokes.check_traceable({"strokes": [line(300), loop]}, 20, 3), [])
+
+
+if __name__ == "__main__":
+    unittest.main()
