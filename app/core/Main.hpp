@@ -57,6 +57,7 @@ public:
 
 private:
     void step(const std::string& name);
+    void setUpStage(bool desktop);
     void setViewport(const Rect& viewport);
     void enterFullScreen();
     void createEngine();
