@@ -56,9 +56,10 @@ Main::StepListener recorder(Steps& steps) {
 }
 
 const Steps startUp(const std::string& stageW) {
-    return {"viewport", "engine",           "stageSize",   "scaler",           "DeviceInfo",
-            "Scaler",   "AssetPool",        "Navi",        "engine " + stageW, "stageW " + stageW,
-            "AudioMan", "activateListener", "transitions", "engineStart",      "keepAwake"};
+    return {"viewport",         "engine",           "stageSize",   "scaler",
+            "DeviceInfo",       "Scaler",           "AssetPool",   "Navi",
+            "engine " + stageW, "stageW " + stageW, "AudioMan",    "AppMan",
+            "activateListener", "transitions",      "engineStart", "keepAwake"};
 }
 
 Steps joined(Steps a, const Steps& b) {
