@@ -1,0 +1,270 @@
+#include "platform/ui/Alert.hpp"
+
+#include "platform/display/Button.hpp"
+#include "platform/display/Engine.hpp"
+#include "platform/display/Image.hpp"
+#include "platform/display/Quad.hpp"
+#include "platform/display/Stage.hpp"
+#include "platform/display/TextField.hpp"
+#include "platform/display/TouchEvent.hpp"
+#include "platform/ui/PanelSkin.hpp"
+#include "platform/ui/Theme.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace ui {
+namespace {
+
+using display::Event;
+using display::TextField;
+
+// Tall enough for any text an alert holds; fields are cut to their text afterwards.
+constexpr double UNBOUNDED = 100000;
+
+double labelWidth(const std::string& text, const display::TextFormat& format) {
+    TextField field(UNBOUNDED, UNBOUNDED, text, format);
+    field.setWordWrap(false);
+    return field.textBounds().width;
+}
+
+// Wraps the field's text at `width` and cuts the box to the text's height.
+double fitText(TextField& field, double width) {
+    field.setBoxSize(width, UNBOUNDED);
+    double h = field.text().empty() ? 0 : std::ceil(field.textBounds().height);
+    field.setBoxSize(width, h);
+    return h;
+}
+
+} // namespace
+
+Alert::Alert(std::string title, std::string message, std::vector<AlertButton> buttons,
+             AlertStyle style)
+    : title_(std::move(title)), message_(std::move(message)), items_(std::move(buttons)),
+      style_(std::move(style)) {
+    build();
+    addEventListener(Event::TRIGGERED, [this](Event& e) { onTriggered(e); });
+    // Nothing outside the alert hears a touch that lands on it.
+    on<display::TouchEvent>(display::TouchEvent::TOUCH,
+                            [](display::TouchEvent& e) { e.stopPropagation(); });
+    addEventListener(Event::ADDED_TO_STAGE, [this](Event& e) {
+        if (e.target() == this) layout();
+    });
+}
+
+Alert::~Alert() {
+    unwatchOwner();
+}
+
+std::shared_ptr<Alert> Alert::show(std::string title, std::string message,
+                                   std::vector<AlertButton> buttons, CloseCallback onClose,
+                                   std::optional<AlertStyle> style) {
+    auto* engine = display::Engine::current();
+    if (!engine) throw std::logic_error("Alert: there is no display engine to show it on");
+    auto alert = std::make_shared<Alert>(std::move(title), std::move(message), std::move(buttons),
+                                         style ? std::move(*style) : themeStyle());
+    alert->setOnClose(std::move(onClose));
+    engine->stage()->addChild(alert);
+    return alert;
+}
+
+AlertStyle Alert::themeStyle() {
+    Theme* theme = Theme::current();
+    return theme ? theme->alertStyle() : AlertStyle{};
+}
+
+void Alert::build() {
+    setName("alert");
+    shield_ = addChild(std::make_shared<display::Quad>(1, 1, style_.shieldColor));
+    shield_->setAlpha(style_.shieldAlpha);
+    panel_ = addChild(std::make_shared<display::Sprite>());
+    background_ = panel_->addChild(std::make_shared<display::Image>(
+        PanelSkin::roundedRect(style_.cornerRadius, style_.backgroundColor)));
+    background_->setScale9Grid(PanelSkin::grid(style_.cornerRadius));
+    titleField_ = panel_->addChild(std::make_shared<TextField>(1, 1, title_, style_.titleFormat));
+    messageField_ =
+        panel_->addChild(std::make_shared<TextField>(1, 1, message_, style_.messageFormat));
+    for (auto* field : {titleField_.get(), messageField_.get()})
+        field->setTouchable(false);
+    for (const AlertButton& item : items_)
+        buttons_.push_back(panel_->addChild(makeButton(item)));
+}
+
+std::shared_ptr<display::Button> Alert::makeButton(const AlertButton& item) {
+    double r = style_.buttonCornerRadius;
+    bool cta = item.callToAction;
+    auto button = std::make_shared<display::Button>(
+        PanelSkin::roundedRect(r, cta ? style_.ctaButtonColor : style_.buttonColor), "",
+        PanelSkin::roundedRect(r, cta ? style_.ctaButtonDownColor : style_.buttonDownColor));
+    button->setScale9Grid(PanelSkin::grid(r));
+    button->setScaleWhenDown(1); // the darker face shows the press
+    button->setTextFormat(cta ? style_.ctaButtonFormat : style_.buttonFormat);
+    button->setText(item.label);
+    button->setName(item.label);
+    return button;
+}
+
+void Alert::layout() {
+    display::Stage* s = stage();
+    if (!s) return;
+    double w = s->stageWidth(), h = s->stageHeight(), m = style_.stageMargin;
+    shield_->readjustSize(w, h);
+    double minSide = 2 * style_.padding + 1;
+    double panelH = layoutPanel(std::max(minSide, std::min(style_.maxWidth, w - 2 * m)),
+                                std::max(minSide, std::min(style_.maxHeight, h - 2 * m)));
+    panel_->setPosition(std::round((w - background_->width()) / 2), std::round((h - panelH) / 2));
+}
+
+Alert::ButtonRow Alert::measureButtons(double contentWidth) const {
+    ButtonRow row;
+    if (items_.empty()) return row;
+    double widest = 0;
+    for (const AlertButton& item : items_) {
+        const auto& format = item.callToAction ? style_.ctaButtonFormat : style_.buttonFormat;
+        widest = std::max(widest, labelWidth(item.label, format));
+    }
+    double n = double(items_.size());
+    // Side by side the buttons share the width equally, so the widest label decides.
+    row.width =
+        n * (std::ceil(widest) + 2 * style_.buttonLabelPadding) + (n - 1) * style_.buttonGap;
+    row.stacked = items_.size() > 1 && row.width > contentWidth;
+    return row;
+}
+
+double Alert::layoutPanel(double maxWidth, double maxHeight) {
+    double pad = style_.padding, inner = std::max(1.0, maxWidth - 2 * pad);
+    ButtonRow row = measureButtons(inner);
+    fitText(*titleField_, inner);
+    fitText(*messageField_, inner);
+    double want = std::max({std::ceil(titleField_->textBounds().width),
+                            std::ceil(messageField_->textBounds().width),
+                            row.stacked ? 0.0 : row.width, style_.minWidth - 2 * pad});
+    double content = std::min(inner, want);
+    double titleH = fitText(*titleField_, content), messageH = fitText(*messageField_, content);
+
+    double n = double(items_.size());
+    double buttonsH = n == 0        ? 0
+                      : row.stacked ? n * style_.buttonHeight + (n - 1) * style_.buttonGap
+                                    : style_.buttonHeight;
+    int parts = (titleH > 0) + (messageH > 0) + (n > 0);
+    double fixed = 2 * pad + titleH + buttonsH + std::max(0, parts - 1) * style_.gap;
+    double messageShown = std::clamp(maxHeight - fixed, 0.0, messageH);
+    if (messageShown < messageH) {
+        // Whole lines only: half a line under the cut reads as a fault.
+        double lineH = messageH / std::max(1, messageField_->numLines());
+        messageShown = std::floor(messageShown / lineH) * lineH;
+    }
+
+    double y = pad;
+    auto place = [&](display::DisplayObject& o, double height) {
+        if (height <= 0) return;
+        if (y > pad) y += style_.gap;
+        o.setPosition(pad, y);
+        y += height;
+    };
+    place(*titleField_, titleH);
+    place(*messageField_, messageShown);
+    cutMessage(messageShown < messageH ? std::optional<double>(messageShown) : std::nullopt);
+    if (n > 0) {
+        if (y > pad) y += style_.gap;
+        y = placeButtons(y, content, row.stacked);
+    }
+    double panelH = y + pad;
+    background_->setWidth(content + 2 * pad);
+    background_->setHeight(panelH);
+    return panelH;
+}
+
+void Alert::cutMessage(std::optional<double> shownHeight) {
+    display::TextFormat format = style_.messageFormat;
+    if (!shownHeight) {
+        messageField_->setFormat(format);
+        messageField_->setClipRect(std::nullopt);
+        return;
+    }
+    // The text runs on below the box, so its start must stay at the top.
+    format.verticalAlign = display::VAlign::Top;
+    messageField_->setFormat(format);
+    messageField_->setBoxSize(messageField_->boxWidth(), *shownHeight);
+    messageField_->setClipRect(display::Rectangle{messageField_->x(), messageField_->y(),
+                                                  messageField_->boxWidth(), *shownHeight});
+}
+
+double Alert::placeButtons(double y, double contentWidth, bool stacked) {
+    double pad = style_.padding, gap = style_.buttonGap, n = double(buttons_.size());
+    double w = stacked ? contentWidth : (contentWidth - (n - 1) * gap) / n;
+    for (size_t i = 0; i < buttons_.size(); ++i) {
+        auto& b = buttons_[i];
+        b->setWidth(w);
+        b->setHeight(style_.buttonHeight);
+        if (stacked) {
+            b->setPosition(pad, y + double(i) * (style_.buttonHeight + gap));
+        } else {
+            b->setPosition(pad + double(i) * (w + gap), y);
+        }
+    }
+    return y + (stacked ? n * style_.buttonHeight + (n - 1) * gap : style_.buttonHeight);
+}
+
+void Alert::onTriggered(Event& event) {
+    for (size_t i = 0; i < buttons_.size(); ++i)
+        if (event.target() == buttons_[i].get()) {
+            event.stopPropagation();
+            return close(int(i));
+        }
+}
+
+void Alert::close(int index) {
+    if (!open_ || index < 0 || index >= numButtons()) return;
+    open_ = false;
+    auto keepAlive = sharedPtr();
+    AlertButton chosen = items_[size_t(index)];
+    CloseCallback report = std::move(onClose_);
+    onClose_ = nullptr;
+    bool reach = ownerAlive();
+    unwatchOwner();
+    removeFromParent(true);
+    // Last: the callback may show another alert or drop every reference to this one.
+    if (report && reach) report(chosen);
+}
+
+void Alert::cancel() {
+    if (!open_) return;
+    auto keepAlive = sharedPtr();
+    removeFromParent(true); // disposes it, parent or not
+}
+
+void Alert::setOwner(const std::shared_ptr<display::DisplayObject>& owner) {
+    unwatchOwner();
+    hasOwner_ = owner != nullptr;
+    owner_ = owner;
+    if (!owner) return;
+    const void* address = owner.get();
+    std::weak_ptr<display::DisplayObject> self = weak_from_this();
+    ownerWatch_ = DisplayObject::addDisposeObserver([self, address](const void* gone) {
+        if (gone != address) return;
+        if (auto alert = std::static_pointer_cast<Alert>(self.lock())) alert->cancel();
+    });
+}
+
+bool Alert::ownerAlive() const {
+    if (!hasOwner_) return true;
+    auto owner = owner_.lock();
+    return owner && !owner->disposed();
+}
+
+void Alert::unwatchOwner() {
+    if (ownerWatch_) DisplayObject::removeDisposeObserver(*ownerWatch_);
+    ownerWatch_.reset();
+}
+
+void Alert::dispose() {
+    if (disposed()) return;
+    open_ = false;
+    onClose_ = nullptr;
+    unwatchOwner();
+    Sprite::dispose();
+}
+
+} // namespace ui
