@@ -7,6 +7,7 @@
 #include "platform/display/Stage.hpp"
 #include "platform/display/TextField.hpp"
 #include "platform/display/TouchEvent.hpp"
+#include "platform/ui/GlyphCoverage.hpp"
 #include "platform/ui/PanelSkin.hpp"
 #include "platform/ui/Theme.hpp"
 
@@ -82,16 +83,30 @@ void Alert::build() {
     background_ = panel_->addChild(std::make_shared<display::Image>(
         PanelSkin::roundedRect(style_.cornerRadius, style_.backgroundColor)));
     background_->setScale9Grid(PanelSkin::grid(style_.cornerRadius));
-    titleField_ = panel_->addChild(std::make_shared<TextField>(1, 1, title_, style_.titleFormat));
-    messageField_ =
-        panel_->addChild(std::make_shared<TextField>(1, 1, message_, style_.messageFormat));
+    messageFormat_ = formatFor(style_.messageFormat, message_);
+    titleField_ = panel_->addChild(
+        std::make_shared<TextField>(1, 1, title_, formatFor(style_.titleFormat, title_)));
+    messageField_ = panel_->addChild(std::make_shared<TextField>(1, 1, message_, messageFormat_));
     for (auto* field : {titleField_.get(), messageField_.get()})
         field->setTouchable(false);
-    for (const AlertButton& item : items_)
-        buttons_.push_back(panel_->addChild(makeButton(item)));
+    for (const AlertButton& item : items_) {
+        const auto& format = item.callToAction ? style_.ctaButtonFormat : style_.buttonFormat;
+        labelFormats_.push_back(formatFor(format, item.label));
+        buttons_.push_back(panel_->addChild(makeButton(item, labelFormats_.back())));
+    }
 }
 
-std::shared_ptr<display::Button> Alert::makeButton(const AlertButton& item) {
+display::TextFormat Alert::formatFor(const display::TextFormat& format,
+                                     const std::string& text) const {
+    display::TextFormat f = format;
+    if (!style_.fallbackFont.empty() && f.font != style_.fallbackFont &&
+        !GlyphCoverage::covers(f.font, text))
+        f.font = style_.fallbackFont;
+    return f;
+}
+
+std::shared_ptr<display::Button> Alert::makeButton(const AlertButton& item,
+                                                   const display::TextFormat& format) {
     double r = style_.buttonCornerRadius;
     bool cta = item.callToAction;
     auto button = std::make_shared<display::Button>(
@@ -99,7 +114,7 @@ std::shared_ptr<display::Button> Alert::makeButton(const AlertButton& item) {
         PanelSkin::roundedRect(r, cta ? style_.ctaButtonDownColor : style_.buttonDownColor));
     button->setScale9Grid(PanelSkin::grid(r));
     button->setScaleWhenDown(1); // the darker face shows the press
-    button->setTextFormat(cta ? style_.ctaButtonFormat : style_.buttonFormat);
+    button->setTextFormat(format);
     button->setText(item.label);
     button->setName(item.label);
     return button;
@@ -120,10 +135,8 @@ Alert::ButtonRow Alert::measureButtons(double contentWidth) const {
     ButtonRow row;
     if (items_.empty()) return row;
     double widest = 0;
-    for (const AlertButton& item : items_) {
-        const auto& format = item.callToAction ? style_.ctaButtonFormat : style_.buttonFormat;
-        widest = std::max(widest, labelWidth(item.label, format));
-    }
+    for (size_t i = 0; i < items_.size(); ++i)
+        widest = std::max(widest, labelWidth(items_[i].label, labelFormats_[i]));
     double n = double(items_.size());
     // Side by side the buttons share the width equally, so the widest label decides.
     row.width =
@@ -177,7 +190,7 @@ double Alert::layoutPanel(double maxWidth, double maxHeight) {
 }
 
 void Alert::cutMessage(std::optional<double> shownHeight) {
-    display::TextFormat format = style_.messageFormat;
+    display::TextFormat format = messageFormat_;
     if (!shownHeight) {
         messageField_->setFormat(format);
         messageField_->setClipRect(std::nullopt);

@@ -70,8 +70,10 @@ private:
         bool stacked = false;
     };
     void build();
-    std::shared_ptr<display::Button> makeButton(const AlertButton& item);
+    std::shared_ptr<display::Button> makeButton(const AlertButton& item,
+                                                const display::TextFormat& format);
     double layoutPanel(double maxWidth, double maxHeight);
+    display::TextFormat formatFor(const display::TextFormat& format, const std::string& text) const;
     ButtonRow measureButtons(double contentWidth) const;
     void cutMessage(std::optional<double> shownHeight);
     double placeButtons(double y, double contentWidth, bool stacked);
@@ -90,6 +92,8 @@ private:
     std::shared_ptr<display::TextField> titleField_;
     std::shared_ptr<display::TextField> messageField_;
     std::vector<std::shared_ptr<display::Button>> buttons_;
+    display::TextFormat messageFormat_;
+    std::vector<display::TextFormat> labelFormats_;
 
     CloseCallback onClose_;
     bool open_ = true;

@@ -2,6 +2,7 @@
 #include "platform/display/TextFormat.hpp"
 
 #include <cstdint>
+#include <string>
 
 namespace ui {
 
@@ -19,6 +20,8 @@ struct AlertStyle {
     double maxHeight = 100000;
     double stageMargin = 12; // the panel never comes closer to a stage edge
 
+    // Draws any text that its format's font has no glyphs for (empty: no stand-in).
+    std::string fallbackFont;
     display::TextFormat titleFormat{"", 22, 0xFFFFFF};
     display::TextFormat messageFormat{"", 17, 0xE4E6E8};
 

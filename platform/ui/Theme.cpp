@@ -86,6 +86,8 @@ void Theme::applyFonts() {
     setFont(alertStyle_.messageFormat, fontName_, bold);
     setFont(alertStyle_.buttonFormat, fontName_, bold);
     setFont(alertStyle_.ctaButtonFormat, fontName_, bold);
+    // English texts (a gate's defaults, an "OK") stay legible in the Hindi interface font.
+    alertStyle_.fallbackFont = fonts_.fontForLang(ThemeFonts::FALLBACK_LANG);
 }
 
 AlertStyle Theme::smallFontAlertStyle() const {

@@ -47,7 +47,7 @@ TEST_F(ThemeTest, FontsFollowTheInterfaceLanguage) {
 TEST_F(ThemeTest, AnOpenAlertKeepsItsFontsAndTheNextTakesTheNewOnes) {
     auto english = Alert::show("Title", "Message", {{"OK"}});
     theme->setLangKey("hin");
-    auto hindi = Alert::show("Title", "Message", {{"OK"}});
+    auto hindi = Alert::show("Ñ Ãø õĊí Ē?", "Ďă ùÕî Āä ßÉÖ", {{"ĀåÊ"}});
     EXPECT_EQ(english->titleField()->format().font, "ArialRegular");
     EXPECT_EQ(hindi->titleField()->format().font, "PelmoraHindiLegacy");
     EXPECT_EQ(hindi->buttonAt(0)->textFormat().font, "PelmoraHindiLegacy");
@@ -121,4 +121,18 @@ TEST_F(ThemeTest, AlertsInEnglishAndHindiDrawTheirTexts) {
         }
         alert->cancel();
     }
+}
+
+TEST_F(ThemeTest, TextsTheHindiFontCannotDrawTakeTheEnglishFont) {
+    theme->setLangKey("hin");
+    nlohmann::json copy = copyTexts();
+    // A banner's gate keeps the English defaults in the Hindi interface.
+    std::string prompt = copy["select_the_number_divisible"]["hin"];
+    prompt.replace(prompt.find("%divisor%"), 9, "7");
+    auto gate = Alert::show("Ask an adult for help", prompt, {{"21"}, {"OK"}});
+    EXPECT_EQ(gate->titleField()->format().font, "ArialRegular");
+    EXPECT_EQ(gate->messageField()->format().font, "PelmoraHindiLegacy");
+    EXPECT_EQ(gate->buttonAt(0)->textFormat().font, "PelmoraHindiLegacy") << "digits are there";
+    EXPECT_EQ(gate->buttonAt(1)->textFormat().font, "ArialRegular");
+    keep("alert-hin-mixed");
 }
