@@ -30,12 +30,13 @@ double labelWidth(const std::string& text, const display::TextFormat& format) {
     return field.textBounds().width;
 }
 
-// Wraps the field's text at `width` and cuts the box to the text's height.
-double fitText(TextField& field, double width) {
+// The field's text wrapped at `width`, in whole points. Wrapped again at any width from the
+// widest line up, it breaks at the same places.
+display::Rectangle measureText(TextField& field, double width) {
+    if (field.text().empty()) return {};
     field.setBoxSize(width, UNBOUNDED);
-    double h = field.text().empty() ? 0 : std::ceil(field.textBounds().height);
-    field.setBoxSize(width, h);
-    return h;
+    display::Rectangle r = field.textBounds();
+    return {0, 0, std::ceil(r.width), std::ceil(r.height)};
 }
 
 } // namespace
@@ -148,13 +149,14 @@ Alert::ButtonRow Alert::measureButtons(double contentWidth) const {
 double Alert::layoutPanel(double maxWidth, double maxHeight) {
     double pad = style_.padding, inner = std::max(1.0, maxWidth - 2 * pad);
     ButtonRow row = measureButtons(inner);
-    fitText(*titleField_, inner);
-    fitText(*messageField_, inner);
-    double want = std::max({std::ceil(titleField_->textBounds().width),
-                            std::ceil(messageField_->textBounds().width),
-                            row.stacked ? 0.0 : row.width, style_.minWidth - 2 * pad});
-    double content = std::min(inner, want);
-    double titleH = fitText(*titleField_, content), messageH = fitText(*messageField_, content);
+    display::Rectangle title = measureText(*titleField_, inner);
+    display::Rectangle message = measureText(*messageField_, inner);
+    double content =
+        std::min(inner, std::max({title.width, message.width, row.stacked ? 0.0 : row.width,
+                                  style_.minWidth - 2 * pad}));
+    double titleH = title.height, messageH = message.height;
+    titleField_->setBoxSize(content, titleH);
+    messageField_->setBoxSize(content, messageH);
 
     double n = double(items_.size());
     double buttonsH = n == 0        ? 0
