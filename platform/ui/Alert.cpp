@@ -154,41 +154,44 @@ double Alert::layoutPanel(double maxWidth, double maxHeight) {
     double content =
         std::min(inner, std::max({title.width, message.width, row.stacked ? 0.0 : row.width,
                                   style_.minWidth - 2 * pad}));
-    double titleH = title.height, messageH = message.height;
-    titleField_->setBoxSize(content, titleH);
-    messageField_->setBoxSize(content, messageH);
+    titleField_->setBoxSize(content, title.height);
+    messageField_->setBoxSize(content, message.height);
 
     double n = double(items_.size());
-    double buttonsH = n == 0        ? 0
-                      : row.stacked ? n * style_.buttonHeight + (n - 1) * style_.buttonGap
-                                    : style_.buttonHeight;
-    int parts = (titleH > 0) + (messageH > 0) + (n > 0);
-    double fixed = 2 * pad + titleH + buttonsH + std::max(0, parts - 1) * style_.gap;
-    double messageShown = std::clamp(maxHeight - fixed, 0.0, messageH);
-    if (messageShown < messageH) {
-        // Whole lines only: half a line under the cut reads as a fault.
-        double lineH = messageH / std::max(1, messageField_->numLines());
-        messageShown = std::floor(messageShown / lineH) * lineH;
-    }
-
-    double y = pad;
-    auto place = [&](display::DisplayObject& o, double height) {
-        if (height <= 0) return;
-        if (y > pad) y += style_.gap;
-        o.setPosition(pad, y);
-        y += height;
-    };
-    place(*titleField_, titleH);
-    place(*messageField_, messageShown);
-    cutMessage(messageShown < messageH ? std::optional<double>(messageShown) : std::nullopt);
-    if (n > 0) {
-        if (y > pad) y += style_.gap;
-        y = placeButtons(y, content, row.stacked);
-    }
-    double panelH = y + pad;
+    row.height = n == 0        ? 0
+                 : row.stacked ? n * style_.buttonHeight + (n - 1) * style_.buttonGap
+                               : style_.buttonHeight;
+    int parts = (title.height > 0) + (message.height > 0) + (n > 0);
+    double fixed = 2 * pad + title.height + row.height + std::max(0, parts - 1) * style_.gap;
+    double shown = shownMessageHeight(maxHeight - fixed, message.height);
+    double panelH = stackParts(title.height, shown, content, row.stacked);
+    cutMessage(shown < message.height ? std::optional<double>(shown) : std::nullopt);
     background_->setWidth(content + 2 * pad);
     background_->setHeight(panelH);
     return panelH;
+}
+
+double Alert::shownMessageHeight(double available, double full) const {
+    double shown = std::clamp(available, 0.0, full);
+    if (shown == full) return full;
+    // Whole lines only: half a line under the cut reads as a fault.
+    double lineH = full / std::max(1, messageField_->numLines());
+    return std::floor(shown / lineH) * lineH;
+}
+
+// Title, message and buttons from the top, a gap between any two; returns the panel height.
+double Alert::stackParts(double titleH, double messageH, double contentWidth, bool stacked) {
+    double pad = style_.padding, y = pad;
+    auto below = [&](double height) {
+        if (y > pad) y += style_.gap;
+        double top = y;
+        y += height;
+        return top;
+    };
+    if (titleH > 0) titleField_->setPosition(pad, below(titleH));
+    if (messageH > 0) messageField_->setPosition(pad, below(messageH));
+    if (!buttons_.empty()) y = placeButtons(below(0), contentWidth, stacked);
+    return y + pad;
 }
 
 void Alert::cutMessage(std::optional<double> shownHeight) {

@@ -67,6 +67,7 @@ public:
 private:
     struct ButtonRow {
         double width = 0; // all buttons side by side at their natural widths
+        double height = 0;
         bool stacked = false;
     };
     void build();
@@ -75,7 +76,9 @@ private:
     double layoutPanel(double maxWidth, double maxHeight);
     display::TextFormat formatFor(const display::TextFormat& format, const std::string& text) const;
     ButtonRow measureButtons(double contentWidth) const;
+    double shownMessageHeight(double available, double full) const;
     void cutMessage(std::optional<double> shownHeight);
+    double stackParts(double titleH, double messageH, double contentWidth, bool stacked);
     double placeButtons(double y, double contentWidth, bool stacked);
     void onTriggered(display::Event& event);
     bool ownerAlive() const;
