@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 namespace ui {
 namespace {
@@ -37,6 +38,60 @@ display::Rectangle measureText(TextField& field, double width) {
     field.setBoxSize(width, UNBOUNDED);
     display::Rectangle r = field.textBounds();
     return {0, 0, std::ceil(r.width), std::ceil(r.height)};
+}
+
+size_t codePointLength(unsigned char lead) {
+    return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+}
+
+// The longest run of whole characters from the start of `word` that fits `width` (at least one).
+size_t fittingPrefix(const std::string& word, const display::TextFormat& format, double width) {
+    std::vector<size_t> ends;
+    for (size_t i = 0; i < word.size(); i = ends.back())
+        ends.push_back(std::min(word.size(), i + codePointLength(word[i])));
+    size_t lo = 0, hi = ends.size() - 1; // ends[lo] always kept
+    while (lo < hi) {
+        size_t mid = (lo + hi + 1) / 2;
+        if (labelWidth(word.substr(0, ends[mid]), format) <= width)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return ends[lo];
+}
+
+// Words wider than a line (a link has no spaces) are cut into lines that fit.
+std::string breakOverlongWords(const std::string& text, const display::TextFormat& format,
+                               double width) {
+    std::string out, word;
+    auto flush = [&] {
+        while (!word.empty() && labelWidth(word, format) > width) {
+            size_t n = fittingPrefix(word, format, width);
+            out += word.substr(0, n) + '\n';
+            word.erase(0, n);
+        }
+        out += word;
+        word.clear();
+    };
+    for (char c : text) {
+        if (c == ' ' || c == '\n' || c == '\t') {
+            flush();
+            out += c;
+        } else {
+            word += c;
+        }
+    }
+    flush();
+    return out;
+}
+
+// Measures the field's text at `width`, first cutting words that would stick out.
+display::Rectangle fitWords(TextField& field, const std::string& text, double width) {
+    field.setText(text);
+    display::Rectangle r = measureText(field, width);
+    if (r.width <= width) return r;
+    field.setText(breakOverlongWords(text, field.format(), width));
+    return measureText(field, width);
 }
 
 } // namespace
@@ -149,8 +204,8 @@ Alert::ButtonRow Alert::measureButtons(double contentWidth) const {
 double Alert::layoutPanel(double maxWidth, double maxHeight) {
     double pad = style_.padding, inner = std::max(1.0, maxWidth - 2 * pad);
     ButtonRow row = measureButtons(inner);
-    display::Rectangle title = measureText(*titleField_, inner);
-    display::Rectangle message = measureText(*messageField_, inner);
+    display::Rectangle title = fitWords(*titleField_, title_, inner);
+    display::Rectangle message = fitWords(*messageField_, message_, inner);
     double content =
         std::min(inner, std::max({title.width, message.width, row.stacked ? 0.0 : row.width,
                                   style_.minWidth - 2 * pad}));

@@ -183,3 +183,16 @@ TEST_F(AlertTest, SmallFontModeKeepsToItsBoxAndCutsALongMessage) {
     EXPECT_GE(ok.y, panel.y + alert->messageField()->clipRect()->bottom());
     keep("alert-small-font");
 }
+
+TEST_F(AlertTest, ALinkLongerThanTheLineIsCutIntoLinesThatFit) {
+    const std::string url =
+        "https://play.example.org/store/apps/details?id=org.example.pelmorahindi.alphabet";
+    auto alert = Alert::show("Exit app?", url, {{"Cancel"}, {"OK", true}});
+    const TextField& message = *alert->messageField();
+    EXPECT_GT(message.numLines(), 1);
+    EXPECT_LE(message.textBounds().right(), message.boxWidth());
+    std::string joined = message.text();
+    std::erase(joined, '\n');
+    EXPECT_EQ(joined, url) << "nothing lost at the cuts";
+    keep("alert-link");
+}
