@@ -3,7 +3,7 @@
 #include "platform/display/Stage.hpp"
 #include "platform/display/TextField.hpp"
 #include "platform/ui/Alert.hpp"
-#include "tests/platform/display/SoftwareScreen.hpp"
+#include "tests/support/SoftwareScreen.hpp"
 #include "tests/support/TestPaths.hpp"
 
 #include <gtest/gtest.h>
