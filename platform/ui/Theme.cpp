@@ -1,9 +1,7 @@
 #include "platform/ui/Theme.hpp"
 
 #include "platform/display/Engine.hpp"
-#include "platform/runtime/Runtime.hpp"
-
-#include <SDL2/SDL.h>
+#include "platform/runtime/InstallFolder.hpp"
 
 #include <filesystem>
 
@@ -18,17 +16,6 @@ Theme*& currentTheme() {
 std::string& fontsFolderOverride() {
     static std::string folder;
     return folder;
-}
-
-std::string defaultAssetsFolder() {
-    if (runtime::Runtime::exists() && !runtime::Runtime::ref().options().assetsDir.empty())
-        return runtime::Runtime::ref().options().assetsDir;
-    std::string base = ".";
-    if (char* p = SDL_GetBasePath()) {
-        base = p;
-        SDL_free(p);
-    }
-    return (std::filesystem::path(base) / "assets").string();
 }
 
 void setFont(display::TextFormat& format, const std::string& font, bool bold) {
@@ -52,7 +39,7 @@ void Theme::setFontsFolder(std::string folder) {
 
 std::string Theme::fontsFolder() {
     if (!fontsFolderOverride().empty()) return fontsFolderOverride();
-    return (std::filesystem::path(defaultAssetsFolder()) / "fonts").string();
+    return (std::filesystem::path(runtime::InstallFolder::assets()) / "fonts").string();
 }
 
 display::Stage* Theme::stage() {
