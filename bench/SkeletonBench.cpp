@@ -1,9 +1,17 @@
 // Ten skeletons of 30 bones posed each frame, against the same number of plain images placed
-// (the floor: four transformed corners per quad, which any drawer pays).
+// (the floor: four transformed corners per quad, which any drawer pays); then the same posed
+// and drawn as display objects on a software screen, against as many images drawn.
+#include "platform/display/Engine.hpp"
+#include "platform/display/Image.hpp"
+#include "platform/display/Juggler.hpp"
+#include "platform/display/Stage.hpp"
+#include "platform/display/Texture.hpp"
 #include "platform/skeleton/AnimationState.hpp"
 #include "platform/skeleton/Skeleton.hpp"
+#include "platform/skeleton/SkeletonAnimation.hpp"
 #include "platform/skeleton/SkeletonJson.hpp"
 
+#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <memory>
@@ -128,5 +136,83 @@ void BM_ReadSkeletonFile(benchmark::State& bench) {
         benchmark::DoNotOptimize(SkeletonJson::read(doc, "bench.json"));
 }
 BENCHMARK(BM_ReadSkeletonFile)->Unit(benchmark::kMicrosecond);
+
+// A window-less screen: SDL's software renderer over a surface. The stage is always 1024 x 768
+// points; a small surface clips nearly every pixel away, which leaves the cost of posing and
+// handing over the vertices without the software rasteriser's fill.
+class SoftwareScreen {
+public:
+    explicit SoftwareScreen(int widthPx)
+        : surface_(SDL_CreateRGBSurfaceWithFormat(0, widthPx, widthPx * 3 / 4, 32,
+                                                  SDL_PIXELFORMAT_ARGB8888)),
+          renderer_(SDL_CreateSoftwareRenderer(surface_)),
+          engine_(std::make_unique<display::Engine>(renderer_, 1024, 768)) {}
+    ~SoftwareScreen() {
+        engine_.reset();
+        SDL_DestroyRenderer(renderer_);
+        SDL_FreeSurface(surface_);
+    }
+    display::Engine& engine() { return *engine_; }
+    display::Stage& stage() { return *engine_->stage(); }
+    // Every region and image shows the same 8 x 8 swatch, so both sides batch alike.
+    const std::shared_ptr<display::Texture>& swatch() {
+        if (!swatch_) swatch_ = display::Texture::fromColor(8, 8, 0xC08040);
+        return swatch_;
+    }
+
+private:
+    SDL_Surface* surface_;
+    SDL_Renderer* renderer_;
+    std::unique_ptr<display::Engine> engine_;
+    std::shared_ptr<display::Texture> swatch_;
+};
+
+void BM_DrawTenSkeletonAnimations(benchmark::State& bench) {
+    SoftwareScreen screen(static_cast<int>(bench.range(0)));
+    const auto data = SkeletonJson::read(benchDoc(), "bench.json");
+    const auto texture = screen.swatch();
+    display::Juggler clock;
+    std::vector<std::shared_ptr<SkeletonAnimation>> anims;
+    for (int i = 0; i < kSkeletons; ++i) {
+        auto anim = std::make_shared<SkeletonAnimation>(
+            data, [&](const std::string&, const std::string&) { return texture; });
+        anim->setPosition(-300 + 60 * i, 100 + 50 * i);
+        anim->state().setDefaultMix(0.2f);
+        anim->state().setAnimation(0, "walk", true);
+        anim->state().setAnimation(1, "wave", true);
+        anim->state().update(0.1f * i);
+        screen.stage().addChild(anim);
+        clock.add(anim);
+        anims.push_back(anim);
+    }
+    int frame = 0;
+    for (auto _ : bench) {
+        if (++frame % 90 == 0)
+            anims[frame / 90 % kSkeletons]->state().setAnimation(0, "walk", true);
+        clock.advanceTime(kFrame);
+        screen.engine().render(true);
+    }
+    bench.counters["drawCalls"] = screen.engine().drawCalls();
+}
+BENCHMARK(BM_DrawTenSkeletonAnimations)->Arg(1024)->Arg(16)->Unit(benchmark::kMicrosecond);
+
+// The floor: as many images of the regions' size, each turned a little every frame, drawn.
+void BM_DrawSameNumberOfImages(benchmark::State& bench) {
+    SoftwareScreen screen(static_cast<int>(bench.range(0)));
+    std::vector<std::shared_ptr<display::Image>> images;
+    for (int i = 0; i < kSkeletons * kBones; ++i) {
+        auto image = std::make_shared<display::Image>(screen.swatch());
+        image->readjustSize(50, 20);
+        image->setPosition((i * 37) % 1000, (i * 53) % 740);
+        images.push_back(screen.stage().addChild(image));
+    }
+    for (auto _ : bench) {
+        for (auto& image : images)
+            image->setRotation(image->rotation() + 0.01);
+        screen.engine().render(true);
+    }
+    bench.counters["drawCalls"] = screen.engine().drawCalls();
+}
+BENCHMARK(BM_DrawSameNumberOfImages)->Arg(1024)->Arg(16)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,3 +1,8 @@
+// libstdc++'s regex sets off a false "may be used uninitialized" under the sanitizers; the
+// warning is placed in its headers, so it is turned off before any of them is read.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include "app/core/AssetMan.hpp"
 
 #include "app/core/Scaler.hpp"

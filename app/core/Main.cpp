@@ -9,6 +9,7 @@
 #include "app/utils/MathsUtils.hpp"
 #include "content/AssetPool.hpp"
 #include "content/Config.hpp"
+#include "content/managers/AppMan.hpp"
 #include "platform/display/RuntimeEngine.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/runtime/SoundSystem.hpp"
@@ -57,17 +58,8 @@ void Main::init() {
 }
 
 void Main::onDeviceSniffed() {
-    DeviceInfo& device = DeviceInfo::ref();
-    bool desktop = device.deviceType == DeviceInfo::TYPE_DESKTOP;
-    step("viewport");
-    setViewport({0, 0, device.screenSizePx.width, device.screenSizePx.height});
-    if (desktop && Config::FULLSCREEN_MODE_ON_LAUNCH) enterFullScreen();
-    step("engine");
-    createEngine();
-    step("stageSize");
-    engine_->setStageSize(device.screenSizePt.width, device.screenSizePt.height);
-    step("scaler");
-    Scaler::ref().setup(device.screenSizePt.width, device.screenSizePt.height);
+    bool desktop = DeviceInfo::ref().deviceType == DeviceInfo::TYPE_DESKTOP;
+    setUpStage(desktop);
     saveSingletonRefs();
     step("activateListener");
     listeners_.push_back(runtime::Runtime::ref().onActivate([this] {
@@ -85,6 +77,20 @@ void Main::onDeviceSniffed() {
     if (desktop && Config::FULLSCREEN_MODE_ON_LAUNCH && !Config::FULLSCREEN_STRETCH_TO_FIT)
         centreViewportOnResize();
     if (!desktop) listenToNativeActivation();
+}
+
+// The viewport in device pixels, the engine, its stage in stage points and the scaler.
+void Main::setUpStage(bool desktop) {
+    const DeviceInfo& device = DeviceInfo::ref();
+    step("viewport");
+    setViewport({0, 0, device.screenSizePx.width, device.screenSizePx.height});
+    if (desktop && Config::FULLSCREEN_MODE_ON_LAUNCH) enterFullScreen();
+    step("engine");
+    createEngine();
+    step("stageSize");
+    engine_->setStageSize(device.screenSizePt.width, device.screenSizePt.height);
+    step("scaler");
+    Scaler::ref().setup(device.screenSizePt.width, device.screenSizePt.height);
 }
 
 void Main::setViewport(const Rect& viewport) {
@@ -123,7 +129,8 @@ void Main::saveSingletonRefs() {
     naviRetain = &Navi::ref();
     step("AudioMan");
     audioManRetain = &AudioMan::ref();
-    // AppMan: appManRetain = &AppMan::ref();
+    step("AppMan");
+    appManRetain = &AppMan::ref();
     // AnalyticsMan: analyticsManRetain = &AnalyticsMan::ref();
 }
 

@@ -18,6 +18,7 @@ class Scaler;
 class AssetPool;
 class Navi;
 class AudioMan;
+class AppMan;
 
 // The app entry: waits for the device facts, creates the display engine with RootCanvas as its
 // root, fixes the stage size and the coordinate spaces, brings up the managers in a fixed order
@@ -51,11 +52,12 @@ public:
     AssetPool* assetPoolRetain = nullptr;
     Navi* naviRetain = nullptr;
     AudioMan* audioManRetain = nullptr;
-    // appManRetain: AppMan takes its place after AudioMan.
+    AppMan* appManRetain = nullptr;
     // analyticsManRetain: AnalyticsMan takes its place after AppMan.
 
 private:
     void step(const std::string& name);
+    void setUpStage(bool desktop);
     void setViewport(const Rect& viewport);
     void enterFullScreen();
     void createEngine();

@@ -45,9 +45,9 @@ AudioMan::AudioMan() {
 
 AudioMan::~AudioMan() {
     created = false;
-    if (runtime::Runtime::exists())
-        for (auto id : activationListeners_)
-            runtime::Runtime::ref().removeListener(id);
+    // Listeners exist only when the runtime was made first, so it is still there.
+    for (auto id : activationListeners_)
+        runtime::Runtime::ref().removeListener(id);
 }
 
 double AudioMan::now() {

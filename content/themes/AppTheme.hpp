@@ -1,10 +1,17 @@
 #pragma once
+#include "platform/ui/Theme.hpp"
+
 #include <cstdint>
 #include <string>
 
-// The shared interface constants of the UI theme. Lengths are art points (times a coordinate
-// factor of Scaler where placed), durations seconds, colours 24-bit RGB.
-class AppTheme {
+// The app's UI theme: the theme of the UI controls with the app's stage colour, and the shared
+// interface constants. Lengths are art points (times a coordinate factor of Scaler where
+// placed), durations seconds, colours 24-bit RGB.
+class AppTheme : public ui::Theme {
+    struct Key {
+        explicit Key() = default;
+    };
+
 public:
     static constexpr std::uint32_t INITIAL_BG_COL = 0x007A72;
     static constexpr double BTN_GAP = 10;
@@ -21,4 +28,22 @@ public:
     static constexpr double SPINNER_LIST_HEIGHT = 216;
     static inline const std::string STYLE_FRAME_LIST = "frame-list";
     static constexpr double LIST_SCROLL_ANIM_DURATION = 0.3;
+
+    // The regular Arial face that the theme always carries.
+    static inline const std::string ArialRegular = "ArialRegular";
+
+    // Made on the first call: reads the fonts and sets the stage colour. Throws when the font
+    // folder is missing or malformed, or lacks ArialRegular.
+    static AppTheme& ref();
+
+    // Whether the theme holds a font of that name, and whether it is drawn bold or italic
+    // (no font is).
+    static bool doesFontExist(const std::string& fontName);
+    static bool getFontBoldFormat(const std::string& fontName);
+    static bool getFontItalicFormat(const std::string& fontName);
+
+    explicit AppTheme(Key) {}
+
+protected:
+    void initializeStyleProvider() override;
 };

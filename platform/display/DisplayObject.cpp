@@ -182,7 +182,8 @@ void DisplayObject::dispose() {
     disposed_ = true;
     removeEventListeners();
     filter_.reset();
-    notifyDisposed(this);
+    // The whole object's address, as the frame clock names its targets.
+    notifyDisposed(dynamic_cast<const void*>(this));
 }
 
 ListenerId DisplayObject::addDisposeObserver(std::function<void(const void*)> observer) {

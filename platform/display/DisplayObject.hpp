@@ -92,7 +92,8 @@ public:
     // dispose their children. Calling it twice does nothing the second time.
     virtual void dispose();
     bool disposed() const { return disposed_; }
-    // Called with the object's address from every dispose (the frame clock drops its tweens).
+    // Called from every dispose with the address of the whole (most derived) object, so the
+    // frame clock can drop its tweens.
     static ListenerId addDisposeObserver(std::function<void(const void*)> observer);
     static void removeDisposeObserver(ListenerId id);
 

@@ -2,6 +2,7 @@
 
 #include "platform/display/EnterFrameEvent.hpp"
 #include "platform/display/GpuTexture.hpp"
+#include "platform/display/Juggler.hpp"
 #include "platform/display/Renderer.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/display/TouchProcessor.hpp"
@@ -21,6 +22,10 @@ Engine::Engine(SDL_Renderer* renderer, double stageWidth, double stageHeight)
       touches_(std::make_unique<TouchProcessor>(*stage_)), previous_(gCurrent) {
     gCurrent = this;
     GpuTexture::setDefaultRenderer(renderer);
+    Juggler& clock = Juggler::main(); // made first, so it outlives this engine
+    frameHook_ = [&clock](double dt) { clock.advanceTime(dt); };
+    disposeObserver_ =
+        DisplayObject::addDisposeObserver([&clock](const void* p) { clock.removeTweens(p); });
 }
 
 Engine::~Engine() {
@@ -29,6 +34,7 @@ Engine::~Engine() {
         GpuTexture::setDefaultRenderer(previous_ ? previous_->sdl_ : nullptr);
     }
     stage_->dispose();
+    DisplayObject::removeDisposeObserver(disposeObserver_);
 }
 
 Engine* Engine::current() {

@@ -37,6 +37,8 @@ public:
     bool render(bool force = false);
     // Pointer input in stage points; delivered in the next advanceTime.
     void handleTouch(runtime::TouchPhase phase, double x, double y);
+    // By default the hook advances the main frame clock (Juggler::main()), and disposed
+    // objects lose their tweens and delayed calls on it while the engine lives.
     void setFrameHook(std::function<void(double)> hook) { frameHook_ = std::move(hook); }
 
     // Work spread over frames (asset loading): called at the start of each frame until it
@@ -67,6 +69,7 @@ private:
     bool started_ = true;
     int drawCalls_ = 0;
     Engine* previous_ = nullptr;
+    ListenerId disposeObserver_ = 0;
 };
 
 } // namespace display

@@ -197,6 +197,11 @@ void Renderer::writeQuad(MeshVertex* out, const Matrix& m, double x0, double y0,
                   us[i],
                   vs[i]};
     }
+    // A quad turned by exactly a quarter is axis-aligned again; SDL's software renderer then
+    // blits it as a plain rectangle and loses the turn. A thousandth of a pixel off square
+    // sends it through the triangle path instead.
+    if (out[0].x == out[2].x && out[0].y == out[1].y) return;
+    if (out[0].x == out[1].x || out[0].y == out[2].y) out[3].x += 0.001f;
 }
 
 } // namespace display

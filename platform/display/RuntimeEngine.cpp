@@ -1,6 +1,5 @@
 #include "platform/display/RuntimeEngine.hpp"
 
-#include "platform/display/Juggler.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/runtime/RuntimeSdl.hpp"
 
@@ -10,7 +9,6 @@ RuntimeEngine::RuntimeEngine(double stageWidth, double stageHeight, std::uint32_
     : engine_(std::make_unique<Engine>(runtime::sdlRenderer(), stageWidth, stageHeight)) {
     engine_->stop();
     engine_->stage()->setColor(stageColor);
-    engine_->setFrameHook([](double dt) { Juggler::main().advanceTime(dt); });
     auto& rt = runtime::Runtime::ref();
     frameListener_ = rt.onFrame([this](double dt) {
         if (!engine_->isStarted()) return;

@@ -11,8 +11,9 @@ namespace display {
 class Stage;
 
 // The display engine bound to the app runtime: drawn with the runtime's renderer, advanced by
-// its frames (the main juggler is the engine's clock), fed its touches. It is made stopped;
-// while stopped nothing advances, no touch gets through and no frame is drawn unless forced.
+// its frames (which advance the main juggler, the engine's clock), fed its touches. It is made
+// stopped; while stopped nothing advances, no touch gets through and no frame is drawn unless
+// forced.
 class RuntimeEngine {
 public:
     RuntimeEngine(double stageWidth, double stageHeight, std::uint32_t stageColor);

@@ -1,5 +1,6 @@
 #include "platform/skeleton/SkeletonData.hpp"
 
+#include "platform/skeleton/RegionAttachment.hpp"
 #include "platform/skeleton/SkeletonError.hpp"
 
 namespace skeleton {
@@ -54,8 +55,18 @@ SlotData& SkeletonData::addSlot(SlotData slot) {
 
 const Attachment& SkeletonData::addAttachment(int slot, std::unique_ptr<Attachment> attachment) {
     auto& entry = attachments_.at(slot)[attachment->name()];
+    if (entry) indexRegion(*entry, nullptr); // replaced: its index must not dangle
     entry = std::move(attachment);
+    indexRegion(*entry, entry.get());
     return *entry;
+}
+
+void SkeletonData::indexRegion(const Attachment& attachment, const Attachment* value) {
+    if (attachment.type() != AttachmentType::Region) return;
+    const auto index =
+        static_cast<std::size_t>(static_cast<const RegionAttachment&>(attachment).regionIndex());
+    if (regions_.size() <= index) regions_.resize(index + 1);
+    regions_[index] = static_cast<const RegionAttachment*>(value);
 }
 
 void SkeletonData::addEvent(Event defaults) {

@@ -13,6 +13,8 @@
 
 namespace skeleton {
 
+class RegionAttachment;
+
 // Everything a skeleton file holds, shared read-only by the skeletons made from it.
 class SkeletonData {
 public:
@@ -29,6 +31,8 @@ public:
     int findSlot(const std::string& name) const; // -1 when missing
     const Attachment* findAttachment(int slot, const std::string& name) const;
     int regionCount() const { return regionCount_; }
+    // Every region attachment, at its regionIndex() (null where one was replaced).
+    const std::vector<const RegionAttachment*>& regions() const { return regions_; }
 
     const Event* findEvent(const std::string& name) const;
     bool hasAnimation(const std::string& name) const { return animations_.count(name) != 0; }
@@ -47,12 +51,15 @@ public:
     Animation& addAnimation(Animation animation);
 
 private:
+    void indexRegion(const Attachment& attachment, const Attachment* value);
+
     std::string name_;
     std::vector<BoneData> bones_;
     std::vector<SlotData> slots_;
     std::unordered_map<std::string, int> boneIndex_, slotIndex_;
     std::vector<std::unordered_map<std::string, std::unique_ptr<Attachment>>> attachments_;
     int regionCount_ = 0;
+    std::vector<const RegionAttachment*> regions_;
     std::unordered_map<std::string, Event> events_;
     std::map<std::string, Animation> animations_;
 };

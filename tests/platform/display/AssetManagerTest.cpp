@@ -4,7 +4,7 @@
 #include "platform/display/Stage.hpp"
 #include "platform/display/Texture.hpp"
 #include "platform/runtime/SoundSystem.hpp"
-#include "tests/platform/display/SoftwareScreen.hpp"
+#include "tests/support/SoftwareScreen.hpp"
 #include "tests/support/TestPaths.hpp"
 
 #include <SDL2/SDL.h>

@@ -6,7 +6,7 @@
 #include "platform/display/RenderTexture.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/display/Texture.hpp"
-#include "tests/platform/display/SoftwareScreen.hpp"
+#include "tests/support/SoftwareScreen.hpp"
 
 #include <gtest/gtest.h>
 

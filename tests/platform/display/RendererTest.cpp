@@ -4,7 +4,7 @@
 #include "platform/display/Sprite.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/display/Texture.hpp"
-#include "tests/platform/display/SoftwareScreen.hpp"
+#include "tests/support/SoftwareScreen.hpp"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +95,28 @@ TEST_F(RendererTest, RotatedChildWithPivotInsideScaledParent) {
     EXPECT_PIXEL(screen, 47, 50 - 18, 0xFF0000);
     EXPECT_PIXEL(screen, 56, 50, 0x000000);
     EXPECT_PIXEL(screen, 50, 72, 0x000000);
+}
+
+// A texture turned by exactly a quarter or three quarters must not come out mirrored.
+TEST_F(RendererTest, TexturedImageTurnedByQuarters) {
+    std::vector<std::uint32_t> px(20 * 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 20; ++x)
+            px[size_t(y) * 20 + x] = x < 10 ? 0xFFFF0000 : 0xFF0000FF;
+    auto tex = Texture::fromPixels(px.data(), 20, 4);
+    for (double turns : {0.25, 0.75}) {
+        auto img = stage().addChild(std::make_shared<Image>(tex));
+        img->setPivot(10, 2);
+        img->setPosition(50, 50);
+        img->setScale(2);
+        img->setRotation(turns * 2 * std::numbers::pi);
+        screen.draw();
+        // A quarter clockwise puts the texture's left (red) end at the top.
+        bool redTop = turns == 0.25;
+        EXPECT_PIXEL(screen, 50, 35, redTop ? 0xFF0000 : 0x0000FF) << turns;
+        EXPECT_PIXEL(screen, 50, 65, redTop ? 0x0000FF : 0xFF0000) << turns;
+        img->removeFromParent(true);
+    }
 }
 
 TEST_F(RendererTest, ClipRectCutsDrawingAndFollowsTheParent) {

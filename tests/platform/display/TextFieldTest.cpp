@@ -3,7 +3,7 @@
 #include "platform/display/FontRegistry.hpp"
 #include "platform/display/RichText.hpp"
 #include "platform/display/Stage.hpp"
-#include "tests/platform/display/SoftwareScreen.hpp"
+#include "tests/support/SoftwareScreen.hpp"
 #include "tests/support/TestPaths.hpp"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,12 @@
 #include "platform/display/Button.hpp"
 #include "platform/display/Engine.hpp"
 #include "platform/display/EnterFrameEvent.hpp"
+#include "platform/display/Juggler.hpp"
 #include "platform/display/Quad.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/display/Texture.hpp"
 #include "platform/display/TouchEvent.hpp"
-#include "tests/platform/display/SoftwareScreen.hpp"
+#include "tests/support/SoftwareScreen.hpp"
 
 #include <gtest/gtest.h>
 
@@ -182,4 +183,24 @@ TEST(EngineFrame, HookRunsBeforeEnterFrameAndNothingRunsWhileStopped) {
     screen.engine().advanceTime(0.25);
     EXPECT_EQ(order, (std::vector<std::string>{"hook", "frame", "hook", "frame"}));
     EXPECT_DOUBLE_EQ(passed, 0.5);
+}
+
+TEST(EngineFrame, DrivesTheMainClockAndDisposeDropsTweens) {
+    SoftwareScreen screen(10, 10);
+    auto& stage = *screen.engine().stage();
+    auto kept = stage.addChild(std::make_shared<Quad>(1, 1));
+    auto gone = stage.addChild(std::make_shared<Quad>(1, 1));
+    // A raw target: only the dispose hook keeps this tween off a disposed object.
+    Juggler::main()
+        .tween(gone.get(), 1.0)
+        ->animate([&] { return gone->x(); }, [&](double v) { gone->setX(v); }, 100);
+    Juggler::main().tween(kept, 1.0)->animate(kept, &DisplayObject::x, &DisplayObject::setX, 100);
+    screen.engine().advanceTime(0.5);
+    EXPECT_DOUBLE_EQ(kept->x(), 50);
+    EXPECT_DOUBLE_EQ(gone->x(), 50);
+    stage.removeChild(gone, true);
+    screen.engine().advanceTime(0.25);
+    EXPECT_DOUBLE_EQ(kept->x(), 75);
+    EXPECT_DOUBLE_EQ(gone->x(), 50);
+    EXPECT_TRUE(screen.engine().render()) << "a tween step marks the stage";
 }

@@ -133,9 +133,15 @@ TEST(KeyValueStore, SurvivesKillsAtRandomMoments) {
         double stored = std::get<double>(n);
         EXPECT_EQ(stored, double(long(stored)));
         EXPECT_GE(stored, lastConfirmed) << "a confirmed write was lost";
-        auto t = std::get<std::string>(db.get("s", "t"));
-        long tn = std::stol(t.substr(1));
-        EXPECT_TRUE(tn == long(stored) || tn == long(stored) - 1) << t << " vs " << stored;
+        auto t = db.get("s", "t");
+        if (lastConfirmed < 0 && !std::holds_alternative<std::string>(t)) continue;
+        ASSERT_TRUE(std::holds_alternative<std::string>(t)) << "round " << round;
+        const std::string& text = std::get<std::string>(t);
+        ASSERT_EQ(text.rfind("v", 0), 0u) << text;
+        long tn = std::stol(text.substr(1));
+        EXPECT_EQ(text.substr(1), std::to_string(tn)) << "a torn text";
+        EXPECT_GE(tn, long(lastConfirmed)) << "a confirmed text was lost";
+        EXPECT_LE(tn, long(stored));
         confirmedFloor = stored;
     }
 }

@@ -1,0 +1,14 @@
+#include "app/ads/AdMan.hpp"
+
+#include <stdexcept>
+
+AdMan& AdMan::ref() {
+    // Never destroyed: the banners are display objects and may outlive the frame clock.
+    static AdMan* instance = new AdMan;
+    return *instance;
+}
+
+void AdMan::registerLocalAd(std::shared_ptr<LocalAd> localAd) {
+    if (!localAd) throw std::invalid_argument("AdMan.registerLocalAd: no banner");
+    localAds_.push_back(std::move(localAd));
+}

@@ -1,0 +1,13 @@
+#pragma once
+#include "app/ads/LocalAd.hpp"
+
+// The banner for the app Numbrook.
+class NumbrookAd : public LocalAd {
+public:
+    static inline const std::string PICTURE_TX = "localad-numbrook-bg";
+
+    explicit NumbrookAd(const Rates& displayRates = {});
+
+    // The store page that a tap opens behind the parental gate.
+    const std::string& storeURL() const;
+};

@@ -1,0 +1,111 @@
+#include "content/managers/BadgeMan.hpp"
+
+#include "content/AssetPool.hpp"
+#include "content/managers/AppMan.hpp"
+#include "content/models/Activity.hpp"
+#include "content/models/Module.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+BadgeMan& BadgeMan::ref() {
+    static BadgeMan instance;
+    return instance;
+}
+
+namespace {
+
+// The texture names of "badges.psd" from the pool's layer lists.
+std::vector<std::string> badgesPsdList() {
+    auto tags = AssetPool::ref().getObject("textureTags");
+    if (!tags) throw std::runtime_error("BadgeMan: the layout tables are not loaded");
+    auto list = tags->find(BadgeMan::BADGES_PSD);
+    if (list == tags->end() || !list->is_array())
+        throw std::runtime_error("BadgeMan: the layout tables list no \"" + BadgeMan::BADGES_PSD +
+                                 "\"");
+    std::vector<std::string> names;
+    for (const auto& n : *list)
+        if (n.is_string()) names.push_back(n.get<std::string>());
+    return names;
+}
+
+} // namespace
+
+void BadgeMan::onCoreAssetsLoaded() {
+    orderBadgeTxs(badgesPsdList());
+}
+
+void BadgeMan::orderBadgeTxs(const std::vector<std::string>& names) {
+    // Each slot names its own earned artwork, so the listed order does not matter.
+    std::vector<std::string> ordered;
+    for (int art : BADGE_ART_NUMBERS) {
+        std::string tx = TX_PREFIX + std::to_string(art) + TX_EARNED_SUFFIX;
+        if (std::find(names.begin(), names.end(), tx) == names.end())
+            throw std::runtime_error("BadgeMan: \"" + BADGES_PSD + "\" lists no \"" + tx + "\"");
+        ordered.push_back(tx);
+    }
+    badgeTxs = std::move(ordered);
+}
+
+bool BadgeMan::isBadgeEarned(int badgeIndex) const {
+    if (badgeIndex < 0) return false;
+    unsigned first = 0;
+    for (const auto& act : AppMan::ref().activities) {
+        unsigned n = act->totalBadges();
+        if (unsigned(badgeIndex) < first + n)
+            return act->totalModsComplete() >= act->badgeAttainCounts[badgeIndex - first];
+        first += n;
+    }
+    return false;
+}
+
+const Activity& BadgeMan::activityOfModule(std::string_view modKey) {
+    auto module = AppMan::ref().moduleForKey(modKey);
+    auto activity = module ? module->activity() : nullptr;
+    if (!activity)
+        throw std::invalid_argument("BadgeMan: no module \"" + std::string(modKey) + "\"");
+    return *activity;
+}
+
+int BadgeMan::firstBadgeIndexOf(const Activity& activity) {
+    int first = 0;
+    for (const auto& act : AppMan::ref().activities) {
+        if (act.get() == &activity) break;
+        first += int(act->totalBadges());
+    }
+    return first;
+}
+
+int BadgeMan::latestAttainedBadgeIndexForActivityAssociatedWithModule(
+    std::string_view modKey) const {
+    const Activity& act = activityOfModule(modKey);
+    const unsigned done = act.totalModsComplete();
+    for (int pos = int(act.badgeAttainCounts.size()) - 1; pos >= 0; --pos)
+        if (done >= act.badgeAttainCounts[pos]) return firstBadgeIndexOf(act) + pos;
+    return -1;
+}
+
+bool BadgeMan::didModuleCompletionTriggerNewBadgeAttainment(std::string_view modKey) const {
+    const Activity& act = activityOfModule(modKey);
+    const unsigned done = act.totalModsComplete();
+    const auto& counts = act.badgeAttainCounts;
+    return std::find(counts.begin(), counts.end(), done) != counts.end();
+}
+
+int BadgeMan::indexFromTx(std::string_view tx) {
+    auto first = tx.find('-');
+    if (first == std::string_view::npos) return -1;
+    auto second = tx.find('-', first + 1);
+    auto digits = tx.substr(first + 1, second == std::string_view::npos ? std::string_view::npos
+                                                                        : second - first - 1);
+    int art = -1;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), art);
+    if (ec != std::errc() || end != digits.data() + digits.size()) return -1;
+    return art;
+}
+
+std::string BadgeMan::offTxFromTx(std::string_view tx) {
+    return TX_PREFIX + std::to_string(indexFromTx(tx)) + TX_NOT_EARNED_SUFFIX;
+}

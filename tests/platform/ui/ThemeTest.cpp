@@ -1,0 +1,138 @@
+#include "platform/ui/Theme.hpp"
+
+#include "platform/display/Button.hpp"
+#include "platform/display/FontRegistry.hpp"
+#include "platform/display/TextField.hpp"
+#include "platform/ui/Alert.hpp"
+#include "tests/platform/ui/UiFixture.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace display;
+using ui::Alert;
+
+namespace {
+
+struct ThemeTest : uitest::UiFixture {};
+
+nlohmann::json copyTexts() {
+    std::ifstream in(testsupport::assetsDir() + "/data/copy/copy.json");
+    return nlohmann::json::parse(in).at("copy");
+}
+
+} // namespace
+
+TEST_F(ThemeTest, FontsFollowTheInterfaceLanguage) {
+    struct Case {
+        std::string lang, font;
+    };
+    for (const Case& c : std::vector<Case>{{"hin", "PelmoraHindiLegacy"},
+                                           {"eng", "ArialRegular"},
+                                           {"", "ArialRegular"},
+                                           {"fra", "ArialRegular"}}) {
+        SCOPED_TRACE(c.lang);
+        theme->setLangKey(c.lang);
+        EXPECT_EQ(theme->langKey(), c.lang);
+        EXPECT_EQ(theme->fontName(), c.font);
+        const ui::AlertStyle& s = theme->alertStyle();
+        for (const TextFormat* f :
+             {&s.titleFormat, &s.messageFormat, &s.buttonFormat, &s.ctaButtonFormat})
+            EXPECT_EQ(f->font, c.font);
+    }
+}
+
+TEST_F(ThemeTest, AnOpenAlertKeepsItsFontsAndTheNextTakesTheNewOnes) {
+    auto english = Alert::show("Title", "Message", {{"OK"}});
+    theme->setLangKey("hin");
+    auto hindi = Alert::show("Ñ Ãø õĊí Ē?", "Ďă ùÕî Āä ßÉÖ", {{"ĀåÊ"}});
+    EXPECT_EQ(english->titleField()->format().font, "ArialRegular");
+    EXPECT_EQ(hindi->titleField()->format().font, "PelmoraHindiLegacy");
+    EXPECT_EQ(hindi->buttonAt(0)->textFormat().font, "PelmoraHindiLegacy");
+}
+
+TEST_F(ThemeTest, HoldsThePackFontsByNameWithoutBoldOrItalic) {
+    for (const char* name : {"ArialRegular", "SourceSansPro", "PelmoraHindiLegacy"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(theme->hasFont(name));
+        EXPECT_TRUE(FontRegistry::hasFont(name)) << "registered for text fields";
+        EXPECT_FALSE(theme->isFontBold(name));
+        EXPECT_FALSE(theme->isFontItalic(name));
+    }
+    EXPECT_FALSE(theme->hasFont("Helvetica"));
+    theme->fonts().setFlags("SourceSansPro", true, false);
+    EXPECT_TRUE(theme->isFontBold("SourceSansPro"));
+    EXPECT_TRUE(theme->smallFontAlertStyle().messageFormat.bold);
+    EXPECT_THROW(theme->fonts().setFlags("Helvetica", true, true), std::out_of_range);
+}
+
+TEST_F(ThemeTest, ABrokenFontFolderIsReportedWithTheFileAndEntry) {
+    struct Case {
+        const char* json;
+        const char* says;
+    };
+    const Case cases[] = {
+        {nullptr, "cannot be read"},
+        {"{\"fonts\": ", "malformed JSON"},
+        {"{\"langFonts\": {}}", "no object \"fonts\""},
+        {"{\"fonts\": {\"A\": \"missing.ttf\"}, \"langFonts\": {}}", "font \"A\": no file"},
+        {"{\"fonts\": {\"A\": \"a.ttf\"}, \"langFonts\": {\"hin\": \"B\"}}",
+         "language \"hin\" names no font"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        std::string dir = testsupport::freshTempDir("fonts");
+        std::ofstream(dir + "/a.ttf") << "x";
+        if (c.json) std::ofstream(dir + "/fonts.json") << c.json;
+        ui::ThemeFonts fonts;
+        try {
+            fonts.load(dir);
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& e) {
+            std::string what = e.what();
+            EXPECT_NE(what.find(dir + "/fonts.json"), std::string::npos) << what;
+            EXPECT_NE(what.find(c.says), std::string::npos) << what;
+        }
+        EXPECT_FALSE(fonts.has("A")) << "nothing taken from a broken file";
+    }
+}
+
+// Pictures to look at: the progress-reset alert in both interface languages.
+TEST_F(ThemeTest, AlertsInEnglishAndHindiDrawTheirTexts) {
+    nlohmann::json copy = copyTexts();
+    stage().setColor(0x007A72);
+    for (const std::string lang : {"eng", "hin"}) {
+        SCOPED_TRACE(lang);
+        theme->setLangKey(lang);
+        auto alert =
+            Alert::show(copy["are_you_sure"][lang], copy["all_progress_will_be_lost"][lang],
+                        {{copy["cancel"][lang]}, {copy["reset"][lang], true}});
+        keep("alert-" + lang);
+        for (auto* field : {alert->titleField().get(), alert->messageField().get()}) {
+            Rectangle box = field->getBounds(nullptr);
+            EXPECT_GT(field->textBounds().width, 40);
+            int ink = 0;
+            for (double y = box.y; y < box.bottom(); ++y)
+                for (double x = box.x; x < box.right(); ++x)
+                    ink += screen.rgbAtPoint(x, y) != alert->style().backgroundColor;
+            EXPECT_GT(ink, 50) << field->text();
+        }
+        alert->cancel();
+    }
+}
+
+TEST_F(ThemeTest, TextsTheHindiFontCannotDrawTakeTheEnglishFont) {
+    theme->setLangKey("hin");
+    nlohmann::json copy = copyTexts();
+    // A banner's gate keeps the English defaults in the Hindi interface.
+    std::string prompt = copy["select_the_number_divisible"]["hin"];
+    prompt.replace(prompt.find("%divisor%"), 9, "7");
+    auto gate = Alert::show("Ask an adult for help", prompt, {{"21"}, {"OK"}});
+    EXPECT_EQ(gate->titleField()->format().font, "ArialRegular");
+    EXPECT_EQ(gate->messageField()->format().font, "PelmoraHindiLegacy");
+    EXPECT_EQ(gate->buttonAt(0)->textFormat().font, "PelmoraHindiLegacy") << "digits are there";
+    EXPECT_EQ(gate->buttonAt(1)->textFormat().font, "ArialRegular");
+    keep("alert-hin-mixed");
+}
