@@ -4,7 +4,7 @@
 #include "app/display/DispoHelper.hpp"
 #include "app/utils/ColorUtils.hpp"
 #include "app/utils/MathsUtils.hpp"
-#include "platform/display/FontRegistry.hpp"
+#include "content/themes/AppTheme.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -12,15 +12,6 @@
 #include <vector>
 
 namespace {
-
-// The theme's fonts: which names it holds and which it draws bold. It holds the fonts
-// registered with the display engine and draws none of them bold.
-bool themeHasFont(const std::string& fontName) {
-    return display::FontRegistry::hasFont(fontName);
-}
-bool themeDrawsBold(const std::string&) {
-    return false;
-}
 
 std::string quoted(const std::string& s) {
     return "\"" + s + "\"";
@@ -72,7 +63,7 @@ display::TextFormat formatFromProps(const TextureInfo& info, const std::string& 
     format.size = fontSizeArtPx(parts[0], tx) * 0.5 * Scaler::defaultCoordSpaceFactor;
     format.color = ColorUtils::colFromHexStr(parts[1]);
     format.font = parts[2];
-    if (!themeHasFont(format.font))
+    if (!AppTheme::doesFontExist(format.font))
         throw std::runtime_error("Font name in `txtprops` not found: " + tx + " (" + format.font +
                                  ")");
     auto align = TF::txtAlignPropsFromStr(parts[3]);
@@ -82,7 +73,8 @@ display::TextFormat formatFromProps(const TextureInfo& info, const std::string& 
     // An axis without a letter keeps the centre.
     format.horizontalAlign = align->horizontal.value_or(display::HAlign::Center);
     format.verticalAlign = align->vertical.value_or(display::VAlign::Center);
-    format.bold = themeDrawsBold(format.font);
+    // The engine's text has no italic face; the theme draws no font italic anyway.
+    format.bold = AppTheme::getFontBoldFormat(format.font);
     return format;
 }
 

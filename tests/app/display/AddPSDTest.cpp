@@ -7,10 +7,10 @@
 #include "app/utils/DeviceInfo.hpp"
 #include "content/AssetPool.hpp"
 #include "content/Config.hpp"
-#include "platform/display/FontRegistry.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/runtime/Runtime.hpp"
+#include "platform/ui/Theme.hpp"
 #include "tests/app/display/LayoutFixture.hpp"
 #include "tests/support/FakeNativeStage.hpp"
 #include "tests/support/TestPaths.hpp"
@@ -18,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 using nlohmann::json;
 using testsupport::LayoutFixture;
@@ -30,8 +29,7 @@ namespace {
 struct AddPSDTest : LayoutFixture {
     display::Sprite doc;
     AddPSDTest() {
-        display::FontRegistry::registerFont("ArialRegular",
-                                            testsupport::assetsDir() + "/fonts/ArialRegular.ttf");
+        ui::Theme::setFontsFolder(testsupport::assetsDir() + "/fonts");
         atlas(AssetPool::ref(), "test",
               {{"a-close-badge-btn-ui", 20, 20},
                {"a-play-btn", 20, 20},
@@ -136,14 +134,7 @@ struct PackScreen : ::testing::Test {
         DeviceInfo::ref().sniff(native, [] {});
         Scaler::ref().setup(640, 360);
         screen = std::make_unique<testsupport::SoftwareScreen>(1920, 1080, 3);
-        registerFonts();
         load();
-    }
-    static void registerFonts() {
-        std::string folder = testsupport::assetsDir() + "/fonts/";
-        json fonts = json::parse(std::ifstream(folder + "fonts.json"));
-        for (auto& [name, file] : fonts["fonts"].items())
-            display::FontRegistry::registerFont(name, folder + file.get<std::string>());
     }
     void load() {
         bool done = false;
@@ -162,9 +153,9 @@ struct PackScreen : ::testing::Test {
 } // namespace
 
 TEST_F(PackScreen, BuildsTheTestDocumentOfThePack) {
-    stage().setColor(0x2E8FA6);
     auto root = stage().addChild(std::make_shared<display::Sprite>());
     DispoHelper::addPSD("layout-test.psd", *root, {&scene});
+    stage().setColor(0x2E8FA6); // after the theme has set its own
     screen->draw();
     std::string shots = testsupport::binaryDir() + "/shots";
     std::filesystem::create_directories(shots);

@@ -1,5 +1,5 @@
 #pragma once
-#include "tests/platform/display/SoftwareScreen.hpp"
+#include "tests/support/SoftwareScreen.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

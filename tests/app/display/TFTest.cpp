@@ -1,6 +1,6 @@
 #include "app/display/TF.hpp"
 #include "app/display/DispoHelper.hpp"
-#include "platform/display/FontRegistry.hpp"
+#include "platform/ui/Theme.hpp"
 #include "tests/app/display/LayoutFixture.hpp"
 #include "tests/support/TestPaths.hpp"
 
@@ -57,8 +57,7 @@ TEST(TF, ParseTxtTurnsTheEntityIntoAnApostrophe) {
 // Text placeholders on the 1280 x 1600 stage (art board scale 2).
 struct TFFromPlaceholder : LayoutFixture {
     TFFromPlaceholder() {
-        display::FontRegistry::registerFont("ArialRegular",
-                                            testsupport::assetsDir() + "/fonts/ArialRegular.ttf");
+        ui::Theme::setFontsFolder(testsupport::assetsDir() + "/fonts");
         placeholder("title", {{"txt", "Let&rsquo;s play"}});
     }
     void placeholder(const std::string& name, json fields) {
