@@ -1,5 +1,8 @@
 #include "app/core/RootCanvas.hpp"
 
+#include "content/themes/AppTheme.hpp"
+#include "platform/ui/Alert.hpp"
+
 #include "app/core/AssetMan.hpp"
 #include "app/core/Navi.hpp"
 #include "content/Config.hpp"
@@ -49,4 +52,11 @@ void RootCanvas::onAddedToStage() {
 
 void RootCanvas::onStubProgress(double ratio) {
     if (ratio >= 1) Navi::ref().onRootCanvasReady(*this);
+}
+
+void RootCanvas::showMessage(const std::string& message, const std::string& title,
+                             bool smallFontMode) {
+    auto& theme = AppTheme::ref();
+    ui::Alert::show(title, message, {ui::AlertButton{"OK"}}, nullptr,
+                    smallFontMode ? theme.smallFontAlertStyle() : theme.alertStyle());
 }
