@@ -1,4 +1,4 @@
-#include "tests/platform/display/SoftwareScreen.hpp"
+#include "tests/support/SoftwareScreen.hpp"
 
 #include "platform/display/Engine.hpp"
 
