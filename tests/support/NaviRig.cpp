@@ -20,7 +20,7 @@ NaviRig::NaviRig(int widthPts, int heightPts, bool withWhite) : screen(widthPts,
     screen.engine().stage()->addChild(root);
     if (withWhite) white = display::Texture::fromColor(4, 4, 0xFFFFFF);
     auto boot = [this](const ConfigData&) -> std::shared_ptr<Scene> {
-        auto made = std::make_shared<ProbeScene>(Scenes::SCENE_SETUP, SETUP_COL, true, log);
+        auto made = std::make_shared<ProbeScene>(Scenes::SCENE_SETUP, setupCol, true, log);
         latest_["Setup"] = made;
         ++built_["Setup"];
         namesByUid_[made->UID()] = "Setup";

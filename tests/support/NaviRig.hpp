@@ -20,7 +20,6 @@ namespace testsupport {
 class NaviRig {
 public:
     static constexpr double FRAME = 1.0 / 60;
-    static constexpr std::uint32_t SETUP_COL = 0x007A72;
 
     explicit NaviRig(int widthPts = 1024, int heightPts = 768, bool withWhite = true);
     ~NaviRig();
@@ -37,10 +36,13 @@ public:
     ProbeScene* scene(const std::string& name) const;
     int built(const std::string& name) const;
 
+    // First, so that scenes disposed with the screen can still write to it.
+    CallLog log;
     SoftwareScreen screen;
     std::shared_ptr<display::Sprite> root;
     std::shared_ptr<display::Texture> white;
-    CallLog log;
+    // The boot scene's colour; the app's boot scene has the start colour.
+    std::uint32_t setupCol = 0x007A72;
 
 private:
     void listen();

@@ -76,6 +76,10 @@ struct SwipeCase {
     unsigned expected;
 };
 
+void PrintTo(const SwipeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SwipeTest : public SceneTest, public ::testing::WithParamInterface<SwipeCase> {};
 
 TEST_P(SwipeTest, ReleaseIsClassifiedByLengthAndAngle) {
