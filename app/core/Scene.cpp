@@ -70,8 +70,8 @@ void Scene::onAddedToStage() {
 }
 
 void Scene::ready() {
-    // Hook: the layout records' savePos stores each layout-built child's placed geometry here
-    // once those objects exist. Nothing to store yet.
+    // HOOK DispoHelper::savePos: stores the placed geometry (x, y, width, height, scaleX,
+    // scaleY) of every direct child that is a layout-built object. None exist yet: no-op.
     SceneEvent event(SceneEvent::READY);
     dispatchEvent(event);
 }
