@@ -34,6 +34,7 @@ public:
 private:
     void onAddedToStage();
     void onStubProgress(double ratio);
+    void handToNavi();
 
     std::unique_ptr<AssetMan> assets_;
     bool stubLoadStarted_ = false;
