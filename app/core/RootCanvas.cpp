@@ -1,5 +1,8 @@
 #include "app/core/RootCanvas.hpp"
 
+#include "content/themes/AppTheme.hpp"
+#include "platform/ui/Alert.hpp"
+
 #include "app/core/AssetMan.hpp"
 #include "app/core/Navi.hpp"
 #include "content/Config.hpp"
@@ -35,7 +38,7 @@ void RootCanvas::onAddedToStage() {
     if (stubLoadStarted_) return;
     stubLoadStarted_ = true;
     if (!Config::LOAD_STUB_ASSETS) {
-        Navi::ref().onRootCanvasReady(*this);
+        handToNavi();
         return;
     }
     assets_ = std::make_unique<AssetMan>();
@@ -48,5 +51,19 @@ void RootCanvas::onAddedToStage() {
 }
 
 void RootCanvas::onStubProgress(double ratio) {
-    if (ratio >= 1) Navi::ref().onRootCanvasReady(*this);
+    if (ratio >= 1) handToNavi();
+}
+
+// The navigator tints the stub's "white" for its colour plane and shields.
+void RootCanvas::handToNavi() {
+    std::shared_ptr<display::Texture> white;
+    if (Config::NAVI_USE_IMG_FOR_BG_COL && assets_) white = assets_->getTexture("white");
+    Navi::ref().onRootCanvasReady(*this, white);
+}
+
+void RootCanvas::showMessage(const std::string& message, const std::string& title,
+                             bool smallFontMode) {
+    auto& theme = AppTheme::ref();
+    ui::Alert::show(title, message, {ui::AlertButton{"OK"}}, nullptr,
+                    smallFontMode ? theme.smallFontAlertStyle() : theme.alertStyle());
 }

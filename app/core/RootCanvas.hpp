@@ -2,6 +2,7 @@
 #include "platform/display/Sprite.hpp"
 
 #include <memory>
+#include <string>
 
 class AssetMan;
 
@@ -22,12 +23,18 @@ public:
     explicit RootCanvas(Key);
     ~RootCanvas() override;
 
+    // A plain alert with one "OK" button; closing it does nothing else. The small-font mode is
+    // for long diagnostic texts.
+    void showMessage(const std::string& message, const std::string& title,
+                     bool smallFontMode = false);
+
     // Holds the "stub" atlas for the whole run; null until the stub load begins.
     AssetMan* assets() const { return assets_.get(); }
 
 private:
     void onAddedToStage();
     void onStubProgress(double ratio);
+    void handToNavi();
 
     std::unique_ptr<AssetMan> assets_;
     bool stubLoadStarted_ = false;

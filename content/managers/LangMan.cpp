@@ -1,6 +1,8 @@
 #include "content/managers/LangMan.hpp"
 
+#include "app/utils/Warning.hpp"
 #include "content/AssetPool.hpp"
+#include "content/themes/AppTheme.hpp"
 
 #include <algorithm>
 #include <iostream>
@@ -46,7 +48,12 @@ void LangMan::setPrefLangKey(const std::optional<std::string>& key) {
 }
 
 void LangMan::applyToTheme() const {
-    // The theme's fonts follow the language once the theme singleton takes a language.
+    try {
+        AppTheme::ref().setLangKey(prefLangKey_.value_or(""));
+    } catch (const std::exception& e) {
+        // Without its fonts the theme cannot start; the texts still follow the language.
+        Warning::issue(std::string("LangMan: the theme cannot take the language: ") + e.what());
+    }
 }
 
 std::string LangMan::prefLangKeyOrRandom() const {

@@ -28,7 +28,7 @@ TEST(Config, NamesKeepTheirSpellingAndValues) {
     EXPECT_EQ(Config::AD_PAGE_LOADS_PER_INTERSTITIAL, 3);
     EXPECT_EQ(Config::SCALE_VARIANT_PREFIX + "2" + Config::SCALE_VARIANT_SUFFIX, "~2x");
     EXPECT_EQ(Scenes::FIRST_SCENE, Scenes::SCENE_SPLASH);
-    EXPECT_EQ(Scenes::SCENE_CURSIVE_MENU, "CursiveMenu");
+    EXPECT_EQ(Scenes::SCENE_CURSIVE_MENU.name(), "CursiveMenu");
 }
 
 TEST(Config, TrackerIdWithXxInAnyCaseIsUnset) {

@@ -12,7 +12,9 @@
 #include "platform/display/Stage.hpp"
 #include "platform/display/Texture.hpp"
 #include "platform/runtime/SoundSystem.hpp"
+#include "content/Scenes.hpp"
 #include "tests/support/AssetFixtures.hpp"
+#include "tests/support/ProbeScene.hpp"
 #include "tests/support/TestPaths.hpp"
 
 #include <gtest/gtest.h>
@@ -98,14 +100,17 @@ TEST(Main, PhoneStartsAtOnceAndListensForTheBackground) {
 
 class MainStubLoad : public testing::TestWithParam<const char*> {};
 
-TEST_P(MainStubLoad, RootCanvasLoadsTheStubAtlasThenNaviWouldOpenSetup) {
+TEST_P(MainStubLoad, RootCanvasLoadsTheStubAtlasThenNaviOpensSetup) {
     auto& rt = headless(GetParam());
+    testsupport::CallLog log;
+    Scenes::SCENE_SETUP.registerFactory([&log](const ConfigData&) {
+        return std::make_shared<testsupport::ProbeScene>(Scenes::SCENE_SETUP, 0x007A72, true, log);
+    });
     Main app(std::make_shared<RuntimeNativeStage>());
     EXPECT_TRUE(Navi::ref().locked());
-    for (int i = 0; i < 30 && Navi::ref().locked(); ++i)
+    for (int i = 0; i < 90 && !Navi::ref().currentSceneIsClass(Scenes::SCENE_SETUP); ++i)
         rt.step();
-    ASSERT_FALSE(Navi::ref().locked());
-    EXPECT_EQ(Navi::ref().requestedScene(), "Setup");
+    EXPECT_TRUE(Navi::ref().currentSceneIsClass(Scenes::SCENE_SETUP));
     auto canvas = RootCanvas::ref();
     ASSERT_TRUE(canvas);
     EXPECT_EQ(Navi::ref().rootCanvas(), canvas);
@@ -128,9 +133,9 @@ TEST(Main, ThePacksStubAtlasGivesTheWhiteTexture) {
     auto& rt = runtime::Runtime::ref();
     rt.init(o);
     Main app(std::make_shared<RuntimeNativeStage>());
-    for (int i = 0; i < 30 && Navi::ref().locked(); ++i)
+    for (int i = 0; i < 30 && !Navi::ref().rootCanvas(); ++i)
         rt.step();
-    ASSERT_FALSE(Navi::ref().locked());
+    ASSERT_TRUE(Navi::ref().rootCanvas());
     EXPECT_TRUE(RootCanvas::ref()->assets()->getTexture("white"));
     EXPECT_TRUE(RootCanvas::ref()->assets()->errors().empty());
 }

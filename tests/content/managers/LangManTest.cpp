@@ -1,11 +1,14 @@
 #include "content/managers/LangMan.hpp"
 
 #include "content/AssetPool.hpp"
+#include "content/themes/AppTheme.hpp"
+#include "tests/support/TestPaths.hpp"
 
 #include "tests/support/DataFolder.hpp"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 using runtime::KeyValueStore;
@@ -128,4 +131,19 @@ TEST_F(Language, AMissingTextIsAWiringError) {
 
 TEST_F(Language, TextsBeforeThePoolHasThemAreAnError) {
     EXPECT_THROW(LangMan::ref().localString("cancel"), std::runtime_error);
+}
+
+TEST_F(Language, TheThemeFontsFollowTheLanguage) {
+    if (!std::filesystem::exists(testsupport::assetsDir() + "/fonts"))
+        GTEST_SKIP() << "the stand-in pack is not built";
+    ui::Theme::setFontsFolder(testsupport::assetsDir() + "/fonts");
+    storeBeforeStart(std::string("fr")); // cleared at start: the theme hears "no language"
+    auto& lang = LangMan::ref();
+    EXPECT_EQ(AppTheme::ref().langKey(), "");
+    EXPECT_EQ(AppTheme::ref().fontName(), AppTheme::ArialRegular);
+    lang.setPrefLangKey(std::string("hin"));
+    EXPECT_EQ(AppTheme::ref().langKey(), "hin");
+    EXPECT_EQ(AppTheme::ref().fontName(), "PelmoraHindiLegacy");
+    lang.setPrefLangKey(std::string("eng"));
+    EXPECT_EQ(AppTheme::ref().fontName(), AppTheme::ArialRegular);
 }

@@ -1,0 +1,175 @@
+#include "app/core/Scene.hpp"
+
+#include "app/core/Scaler.hpp"
+#include "app/events/SceneEvent.hpp"
+#include "app/models/HitZone.hpp"
+#include "app/utils/DateUtils.hpp"
+#include "app/utils/MathsUtils.hpp"
+#include "app/utils/StringUtils.hpp"
+#include "content/Config.hpp"
+#include "platform/display/Quad.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// "content.scenes::Home" -> "content-scenes-Home".
+std::string hyphenatedClassPath(const SceneClass& sceneClass) {
+    std::string path = sceneClass.package();
+    std::replace(path.begin(), path.end(), '.', '-');
+    return path.empty() ? sceneClass.name() : path + "-" + sceneClass.name();
+}
+
+// Distance on the circle between two angles in degrees, 0 to 180.
+double angularDistance(double a, double b) {
+    double d = std::fmod(std::abs(a - b), 360.0);
+    return d > 180 ? 360 - d : d;
+}
+
+bool withinRange(double angle, double axis) {
+    // A swipe built at exactly the limit must not fall out through rounding.
+    constexpr double slack = 1e-9;
+    return angularDistance(angle, axis) <= Scene::DRAG_DIR_OFFSET_ACCEPTANCE_RANGE + slack;
+}
+
+} // namespace
+
+Scene::Scene(SceneClass sceneClass, std::uint32_t bgCol, bool parallaxable)
+    : sceneClass_(std::move(sceneClass)), bgCol_(bgCol),
+      parallaxable_(Config::PARALLAXING_ENABLED && parallaxable) {
+    auto stamp =
+        DateUtils::convertDateToTimestamp(std::chrono::system_clock::now(), true, true, true);
+    UID_ = hyphenatedClassPath(sceneClass_) + "-" + stamp;
+    addedListener_ = addEventListener(display::Event::ADDED_TO_STAGE, [this](display::Event&) {
+        removeEventListener(addedListener_);
+        onAddedToStage();
+    });
+}
+
+Scene::~Scene() = default;
+
+std::string Scene::sceneSlug() const {
+    return StringUtils::camelCaseToHyphenated(sceneClass_.name());
+}
+
+void Scene::onWillExit(bool) {}
+void Scene::onWillArrive(bool) {}
+void Scene::onDidExit(bool) {}
+void Scene::onDidArrive(bool) {}
+void Scene::setupParallaxing(const Point&, bool) {}
+void Scene::updateParallaxing(double) {}
+
+void Scene::onAddedToStage() {
+    auto hitQuad = std::make_shared<display::Quad>(Scaler::stageW, Scaler::stageH, HIT_QUAD_COL);
+    hitQuad->setAlpha(0);
+    hitQuad->setName(HIT_QUAD_NAME);
+    addChild(hitQuad);
+}
+
+void Scene::ready() {
+    // HOOK DispoHelper::savePos: stores the placed geometry (x, y, width, height, scaleX,
+    // scaleY) of every direct child that is a layout-built object. None exist yet: no-op.
+    SceneEvent event(SceneEvent::READY);
+    dispatchEvent(event);
+}
+
+void Scene::addHitZone(std::shared_ptr<HitZone> zone) {
+    if (zone) hitZones_.push_back(std::move(zone));
+}
+
+void Scene::removeHitZone(const std::optional<std::string>& key) {
+    if (!key) {
+        hitZones_.clear();
+        activeZones_.clear();
+        return;
+    }
+    for (auto* list : {&hitZones_, &activeZones_}) {
+        auto found = std::find_if(list->begin(), list->end(),
+                                  [&](const auto& zone) { return zone->key == *key; });
+        if (found != list->end()) list->erase(found);
+    }
+}
+
+std::weak_ptr<IHitZoneDelegate> Scene::hitZoneDelegate() {
+    return std::shared_ptr<IHitZoneDelegate>(std::static_pointer_cast<Scene>(sharedPtr()));
+}
+
+bool Scene::applyTouch(display::TouchPhase phase, const Point& pos) {
+    switch (phase) {
+    case display::TouchPhase::Began:
+        return pressZones(pos);
+    case display::TouchPhase::Moved:
+        return moveZones(pos);
+    case display::TouchPhase::Ended:
+        return releaseZones(pos);
+    default:
+        return false;
+    }
+}
+
+bool Scene::pressZones(const Point& pos) {
+    activeZones_.clear();
+    auto zones = hitZones_; // a delegate may add or remove zones
+    for (auto& zone : zones) {
+        if (!zone->isHit(pos)) continue;
+        zone->updateState(true);
+        zone->originPos = pos;
+        activeZones_ = {zone};
+        return true;
+    }
+    return false;
+}
+
+bool Scene::moveZones(const Point& pos) {
+    if (activeZones_.empty()) return false;
+    auto zones = activeZones_;
+    for (auto& zone : zones)
+        zone->updateState(zone->isHit(pos));
+    return true;
+}
+
+bool Scene::releaseZones(const Point& pos) {
+    auto zones = std::move(activeZones_);
+    activeZones_.clear();
+    for (auto& zone : zones) {
+        zone->updateState(false);
+        if (!zone->isHit(pos)) continue;
+        classifyRelease(*zone, pos);
+        zone->trigger();
+    }
+    return !zones.empty();
+}
+
+void Scene::classifyRelease(HitZone& zone, const Point& pos) {
+    zone.dragInput = HitZone::DRAG_NONE;
+    const Point& o = zone.originPos;
+    if (MathsUtils::distanceBetweenPoints(o.x, o.y, pos.x, pos.y) <= MIN_DRAG_DIST) return;
+    double a = std::atan2(o.y - pos.y, o.x - pos.x) * 180 / std::numbers::pi;
+    if (withinRange(a, 90))
+        zone.dragInput = HitZone::DRAG_UP;
+    else if (withinRange(a, -90))
+        zone.dragInput = HitZone::DRAG_DOWN;
+    else if (withinRange(a, 180))
+        zone.dragInput = HitZone::DRAG_RIGHT;
+    else if (withinRange(a, 0))
+        zone.dragInput = HitZone::DRAG_LEFT;
+    else
+        zone.dragInput = HitZone::DRAG_OTHER;
+    zone.dragAngDegs = a;
+}
+
+bool Scene::isHit(HitZone&, const Point&) {
+    return false;
+}
+
+void Scene::updateState(HitZone&, bool) {}
+
+void Scene::trigger(HitZone&) {}
+
+void Scene::dispose() {
+    removeHitZone();
+    Sprite::dispose();
+}

@@ -1,0 +1,88 @@
+#pragma once
+#include "app/core/IHitZoneDelegate.hpp"
+#include "app/core/SceneClass.hpp"
+#include "app/utils/Point.hpp"
+#include "platform/display/Sprite.hpp"
+#include "platform/display/Touch.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class HitZone;
+
+// The base of every screen. The navigator builds a scene from its class, adds it to the tree
+// (onAddedToStage: the scene loads and builds), waits for ready(), runs the transition around
+// the will/did calls and disposes the scene when it has left. A subclass passes its own class
+// so that the navigator's class queries and the scene's id and slug name it exactly.
+class Scene : public display::Sprite, public IHitZoneDelegate {
+public:
+    static constexpr std::uint32_t DEFAULT_BG_COL = 0x262321;
+    // Stage points, not scaled: a longer release is a swipe.
+    static constexpr double MIN_DRAG_DIST = 150;
+    // Degrees either side of an axis that still count as a swipe along it.
+    static constexpr double DRAG_DIR_OFFSET_ACCEPTANCE_RANGE = 25;
+    static inline const std::string HIT_QUAD_NAME = "hit-quad";
+    static constexpr std::uint32_t HIT_QUAD_COL = 0xFF3300;
+
+    explicit Scene(SceneClass sceneClass, std::uint32_t bgCol = DEFAULT_BG_COL,
+                   bool parallaxable = true);
+    ~Scene() override;
+
+    const SceneClass& sceneClass() const { return sceneClass_; }
+    std::uint32_t bgCol() const { return bgCol_; }
+    const std::string& UID() const { return UID_; }
+    bool parallaxable() const { return parallaxable_; }
+    // CursiveMenu -> cursive-menu; names the scene's sound folders.
+    std::string sceneSlug() const;
+
+    // toModal: a modal opens over this scene, which stays hidden below it.
+    virtual void onWillExit(bool toModal);
+    // fromModal: a modal is being dismissed back to this scene.
+    virtual void onWillArrive(bool fromModal);
+    virtual void onDidExit(bool toModal);
+    virtual void onDidArrive(bool fromModal);
+    // Parallax during transitions; the switch is off, so these do nothing.
+    virtual void setupParallaxing(const Point& dir, bool isCurrentScene);
+    virtual void updateParallaxing(double perc);
+
+    void addHitZone(std::shared_ptr<HitZone> zone);
+    // With a key, the first zone of that key; without, every zone.
+    void removeHitZone(const std::optional<std::string>& key = std::nullopt);
+    // One touch phase at a position in scene coordinates; true when a zone took it.
+    bool applyTouch(display::TouchPhase phase, const Point& pos);
+    const std::vector<std::shared_ptr<HitZone>>& hitZones() const { return hitZones_; }
+    const std::vector<std::shared_ptr<HitZone>>& activeHitZones() const { return activeZones_; }
+    // What a scene gives its zones as their owner.
+    std::weak_ptr<IHitZoneDelegate> hitZoneDelegate();
+
+    bool isHit(HitZone& zone, const Point& pos) override;
+    void updateState(HitZone& zone, bool hit) override;
+    void trigger(HitZone& zone) override;
+
+    // A subclass stops its tweens and delayed calls and purges its assets, then calls this.
+    void dispose() override;
+
+protected:
+    // Once, when the navigator adds the scene to its container: the base lays the hit quad;
+    // a subclass calls it first, then loads and builds.
+    virtual void onAddedToStage();
+    // The display is built: the navigator may start the transition.
+    void ready();
+
+private:
+    bool pressZones(const Point& pos);
+    bool moveZones(const Point& pos);
+    bool releaseZones(const Point& pos);
+    static void classifyRelease(HitZone& zone, const Point& pos);
+
+    SceneClass sceneClass_;
+    std::uint32_t bgCol_;
+    std::string UID_;
+    bool parallaxable_;
+    std::vector<std::shared_ptr<HitZone>> hitZones_;
+    std::vector<std::shared_ptr<HitZone>> activeZones_;
+    display::ListenerId addedListener_ = 0;
+};

@@ -1,0 +1,35 @@
+#pragma once
+#include "platform/display/Sprite.hpp"
+
+#include <memory>
+#include <vector>
+
+namespace display {
+class Tween;
+}
+
+// The overlay above every scene: what it holds stays on screen while scenes change below it.
+// A leaving scene moves objects in; the arriving one takes them over and purges it.
+class ConstantHolder : public display::Sprite {
+    struct SingletonKey {
+        explicit SingletonKey() = default;
+    };
+
+public:
+    static ConstantHolder& ref();
+
+    explicit ConstantHolder(SingletonKey) {}
+
+    // A tween of an object in the overlay; the caller has put it on the clock.
+    void registerTween(const std::shared_ptr<display::Tween>& tween);
+    // Disposes every object held and takes the registered tweens off the clock.
+    void purge();
+    void dispose() override;
+
+    std::size_t numRegisteredTweens() const { return tweens_.size(); }
+
+private:
+    void removeTweens();
+
+    std::vector<std::weak_ptr<display::Tween>> tweens_;
+};
