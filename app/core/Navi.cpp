@@ -373,3 +373,24 @@ void Navi::notify(const std::string& type, const Scene& scene, bool fromModal, b
     NaviEvent event(type, scene.UID(), fromModal, toModal);
     dispatchEvent(event);
 }
+
+// --- outside links, parental gate, screen shake ----------------------------------------------
+
+void Navi::openURL(const std::string& URL, bool confirm, const std::string& confirmTitle,
+                   const std::string& confirmCancelLabel, const std::string& confirmConfirmLabel) {
+    outsideLinks_.openURL(URL, confirm, confirmTitle, confirmCancelLabel, confirmConfirmLabel);
+}
+
+void Navi::openURLWithParentGate(const std::string& URL, const std::string& title,
+                                 const std::string& prompt) {
+    outsideLinks_.openURLWithParentGate(URL, title, prompt);
+}
+
+void Navi::promptForCallbackWithParentGate(std::function<void()> cb, const std::string& title,
+                                           const std::string& prompt) {
+    outsideLinks_.promptForCallbackWithParentGate(std::move(cb), title, prompt);
+}
+
+void Navi::screenShake(double screenShakeDuration, double magFactor) {
+    if (auto canvas = rootCanvas()) screenShake_.start(*canvas, screenShakeDuration, magFactor);
+}

@@ -1,5 +1,7 @@
 #pragma once
+#include "app/core/OutsideLinks.hpp"
 #include "app/core/SceneClass.hpp"
+#include "app/core/ScreenShake.hpp"
 #include "app/display/ColTarget.hpp"
 #include "app/models/ConfigData.hpp"
 #include "app/models/SceneLoadInfo.hpp"
@@ -53,6 +55,24 @@ public:
     void removeTransitionListeners(display::ListenerId id);
     display::ListenerId addTransitionProgressListener(ProgressListener fn);
     void removeTransitionProgressListener(display::ListenerId id);
+
+    // Outside links and the parental gate (see OutsideLinks).
+    void
+    openURL(const std::string& URL, bool confirm = false,
+            const std::string& confirmTitle = OutsideLinks::DEFAULT_CONFIRM_TITLE,
+            const std::string& confirmCancelLabel = OutsideLinks::DEFAULT_CONFIRM_CANCEL_LABEL,
+            const std::string& confirmConfirmLabel = OutsideLinks::DEFAULT_CONFIRM_CONFIRM_LABEL);
+    void openURLWithParentGate(const std::string& URL,
+                               const std::string& title = OutsideLinks::DEFAULT_GATE_TITLE,
+                               const std::string& prompt = OutsideLinks::DEFAULT_GATE_PROMPT);
+    void
+    promptForCallbackWithParentGate(std::function<void()> cb,
+                                    const std::string& title = OutsideLinks::DEFAULT_GATE_TITLE,
+                                    const std::string& prompt = OutsideLinks::DEFAULT_GATE_PROMPT);
+    // Shakes the root canvas by up to 2.5 art points times `magFactor` each way.
+    void screenShake(double screenShakeDuration = 0.25, double magFactor = 1);
+    OutsideLinks& outsideLinks() { return outsideLinks_; }
+    const ScreenShake& shake() const { return screenShake_; }
 
     bool currentSceneIsClass(const SceneClass& sceneClass) const;
     bool nextSceneIsClass(const SceneClass& sceneClass) const;
@@ -121,4 +141,6 @@ private:
     display::ListenerId nextListenerId_ = 0;
     std::vector<std::pair<display::ListenerId, TransitionListener>> transitionListeners_;
     std::vector<std::pair<display::ListenerId, ProgressListener>> progressListeners_;
+    OutsideLinks outsideLinks_;
+    ScreenShake screenShake_;
 };
