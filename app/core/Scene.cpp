@@ -1,6 +1,8 @@
 #include "app/core/Scene.hpp"
 
 #include "app/core/Scaler.hpp"
+#include "app/display/DispoHelper.hpp"
+#include "app/display/IDispo.hpp"
 #include "app/events/SceneEvent.hpp"
 #include "app/models/HitZone.hpp"
 #include "app/utils/DateUtils.hpp"
@@ -70,8 +72,10 @@ void Scene::onAddedToStage() {
 }
 
 void Scene::ready() {
-    // HOOK DispoHelper::savePos: stores the placed geometry (x, y, width, height, scaleX,
-    // scaleY) of every direct child that is a layout-built object. None exist yet: no-op.
+    // Every layout-built child keeps the pose it was placed at.
+    for (const auto& child : children())
+        if (auto* dispo = dynamic_cast<IDispo*>(child.get()); dispo && dispo->infoPtr())
+            DispoHelper::savePos(*child);
     SceneEvent event(SceneEvent::READY);
     dispatchEvent(event);
 }
