@@ -43,9 +43,46 @@ std::uint8_t channel(double v) {
     return std::uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * 255));
 }
 
+MeshVertex midpoint(const MeshVertex& a, const MeshVertex& b) {
+    auto mid8 = [](std::uint8_t x, std::uint8_t y) { return std::uint8_t((x + y + 1) / 2); };
+    return {(a.x + b.x) / 2, (a.y + b.y) / 2, mid8(a.r, b.r),  mid8(a.g, b.g),
+            mid8(a.b, b.b),  mid8(a.a, b.a),  (a.u + b.u) / 2, (a.v + b.v) / 2};
+}
+
+// Cuts a triangle into four at its midpoints until it is no wider or taller than `maxSide`.
+// Texture coordinates are affine in a triangle, so the pieces draw the same picture.
+void appendSplit(std::vector<MeshVertex>& vs, std::vector<int>& out, int a, int b, int c,
+                 float maxSide, int depth) {
+    auto extent = [&](auto get) {
+        float lo = std::min({get(vs[a]), get(vs[b]), get(vs[c])});
+        float hi = std::max({get(vs[a]), get(vs[b]), get(vs[c])});
+        return hi - lo;
+    };
+    bool large = extent([](const MeshVertex& v) { return v.x; }) > maxSide ||
+                 extent([](const MeshVertex& v) { return v.y; }) > maxSide;
+    if (!large || depth == 0) {
+        out.insert(out.end(), {a, b, c});
+        return;
+    }
+    int ab = int(vs.size()), bc = ab + 1, ca = ab + 2;
+    MeshVertex mab = midpoint(vs[a], vs[b]), mbc = midpoint(vs[b], vs[c]),
+               mca = midpoint(vs[c], vs[a]);
+    vs.insert(vs.end(), {mab, mbc, mca});
+    appendSplit(vs, out, a, ab, ca, maxSide, depth - 1);
+    appendSplit(vs, out, ab, b, bc, maxSide, depth - 1);
+    appendSplit(vs, out, ca, bc, c, maxSide, depth - 1);
+    appendSplit(vs, out, ab, bc, ca, maxSide, depth - 1);
+}
+
+// SDL's software rasteriser loses texture precision over large triangles (a small atlas region
+// stretched over the screen samples elsewhere in the atlas); smaller pieces keep it exact.
+constexpr float SOFTWARE_MAX_TRIANGLE_PX = 256;
+
 } // namespace
 
 Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl) {
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     eraseSupported_ = SDL_SetRenderDrawBlendMode(sdl_, eraseMode()) == 0;
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
 }
@@ -150,11 +187,23 @@ void Renderer::flush() {
         return;
     }
     applyBlend(mode_, tex);
+    if (software_ && tex) splitLargeTriangles();
     SDL_RenderGeometry(sdl_, tex, reinterpret_cast<const SDL_Vertex*>(vertices_.data()),
                        int(vertices_.size()), indices_.data(), int(indices_.size()));
     ++drawCalls_;
     vertices_.clear();
     indices_.clear();
+}
+
+void Renderer::splitLargeTriangles() {
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(sdl_, &sx, &sy);
+    float maxSide = SOFTWARE_MAX_TRIANGLE_PX / std::max({sx, sy, 1e-6f});
+    std::vector<int> out;
+    out.reserve(indices_.size());
+    for (size_t i = 0; i + 2 < indices_.size(); i += 3)
+        appendSplit(vertices_, out, indices_[i], indices_[i + 1], indices_[i + 2], maxSide, 6);
+    indices_.swap(out);
 }
 
 void Renderer::pushClip(const Rectangle& rect) {

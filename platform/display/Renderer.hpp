@@ -56,6 +56,7 @@ private:
     };
     void use(GpuTexture* texture, BlendMode mode);
     void applyBlend(BlendMode mode, void* sdlTexture);
+    void splitLargeTriangles();
 
     SDL_Renderer* sdl_;
     std::vector<MeshVertex> vertices_;
@@ -67,6 +68,7 @@ private:
     IntRect appliedClip_;
     int drawCalls_ = 0;
     bool eraseSupported_ = false;
+    bool software_ = false;
 };
 
 } // namespace display

@@ -242,3 +242,22 @@ TEST(RendererScaled, PointsMapToPixelsThroughTheRendererScale) {
     EXPECT_EQ(screen.pixel(29, 39) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_EQ(screen.pixel(31, 20) & 0xFFFFFF, 0u) << "clip scaled with the points";
 }
+
+// A small region of a large atlas stretched over a large screen samples only that region.
+TEST(RendererLarge, SmallRegionOfALargeAtlasStretchedOverTheScreen) {
+    SoftwareScreen screen{1920, 1080};
+    const int n = 1280;
+    std::vector<std::uint32_t> px(size_t(n) * n, 0xFF0000FF);
+    for (int y = 1112; y < 1176; ++y)
+        for (int x = 852; x < 916; ++x)
+            px[size_t(y) * n + x] = 0xFFFF0000;
+    auto atlas = Texture::fromPixels(px.data(), n, n);
+    auto region = Texture::fromTexture(atlas, Rectangle{856, 1116, 56, 56});
+    auto img = screen.engine().stage()->addChild(std::make_shared<Image>(region));
+    img->setWidth(1920);
+    img->setHeight(1080);
+    screen.draw();
+    for (double y : {1.0, 300.0, 540.0, 1000.0, 1078.0})
+        for (double x : {1.0, 500.0, 960.0, 1500.0, 1918.0})
+            EXPECT_PIXEL(screen, x, y, 0xFF0000);
+}
