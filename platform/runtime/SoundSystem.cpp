@@ -49,8 +49,8 @@ struct MixSpec {
 };
 
 MixSpec& mixSpec() {
-    static MixSpec spec;
-    return spec;
+    static MixSpec format;
+    return format;
 }
 
 class MixSound : public Sound {

@@ -1,5 +1,6 @@
 #include "platform/runtime/Runtime.hpp"
 #include "platform/runtime/SoundSystem.hpp"
+#include "tests/support/AssetFixtures.hpp"
 #include "tests/support/TestPaths.hpp"
 
 #include <gtest/gtest.h>
@@ -22,23 +23,6 @@ Runtime& headlessRuntime() {
     auto& rt = Runtime::ref();
     rt.init(o);
     return rt;
-}
-
-// A mono 16-bit PCM WAV of the given length, silent.
-std::string writeWav(const std::string& path, int ms) {
-    const std::uint32_t rate = 22050, samples = rate * std::uint32_t(ms) / 1000,
-                        bytes = samples * 2;
-    std::ofstream out(path, std::ios::binary);
-    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<char*>(&v), 4); };
-    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<char*>(&v), 2); };
-    out << "RIFF";
-    u32(36 + bytes);
-    out << "WAVEfmt ";
-    u32(16), u16(1), u16(1), u32(rate), u32(rate * 2), u16(2), u16(16);
-    out << "data";
-    u32(bytes);
-    out << std::string(bytes, '\0');
-    return path;
 }
 
 int runApp(const std::string& args) {
@@ -128,7 +112,9 @@ TEST(SoundSystem, MissingOrUndecodableSoundGivesNoChannel) {
 
 TEST(SoundSystem, ChannelReportsPositionAndCompletesOnceOnTheClock) {
     auto& rt = headlessRuntime();
-    auto sound = Sound::load(writeWav(testsupport::freshTempDir("wav") + "/beep.wav", 100));
+    std::string wav = testsupport::freshTempDir("wav") + "/beep.wav";
+    testsupport::writeWav(wav, 100);
+    auto sound = Sound::load(wav);
     ASSERT_TRUE(sound);
     EXPECT_NEAR(sound->lengthMs(), 100, 1);
     int completions = 0, stoppedCompletions = 0;
