@@ -10,4 +10,9 @@ public:
 
     // The store page that a tap opens behind the parental gate.
     const std::string& storeURL() const;
+
+    // The picture, at the banner's first layout for a banner.
+    void layout(const std::string& adType = {}) override;
+    // The gate shows the navigator's English texts in either interface language.
+    void onTap() override;
 };

@@ -2,7 +2,8 @@
 
 #include "app/ads/AdMan.hpp"
 #include "app/core/Scaler.hpp"
-#include "content/AssetPool.hpp"
+#include "app/display/DispoHelper.hpp"
+#include "app/display/Img.hpp"
 #include "content/Scenes.hpp"
 #include "content/ads/BrimwellAd.hpp"
 #include "content/ads/NumbrookAd.hpp"
@@ -15,7 +16,6 @@
 #include "content/models/CursiveModule.hpp"
 #include "content/models/Module.hpp"
 #include "content/models/PlotData.hpp"
-#include "platform/display/Image.hpp"
 #include "platform/display/MeshBatch.hpp"
 #include "platform/display/Sprite.hpp"
 
@@ -173,15 +173,11 @@ double random01() {
     return std::uniform_real_distribution<double>(0, 1)(rng);
 }
 
-// The image of a pattern name from the scene's manager, else the pool. Layout-built images
-// will take their registration point from the record; until then a tile is centred.
-std::shared_ptr<display::Image> patternImage(const std::string& name, const AssetMan* assets) {
-    auto texture = assets ? assets->getTexture(name) : nullptr;
-    if (!texture) texture = AssetPool::ref().getTexture(name);
-    if (!texture) throw std::runtime_error("texture not found: \"" + name + "\"");
-    auto img = std::make_shared<display::Image>(texture);
-    img->setPivot(texture->width() / 2, texture->height() / 2);
-    return img;
+// A cell's image: the entry itself, or a new one built from the name's layout record, its
+// registration point where the record puts it.
+std::shared_ptr<Img> patternImage(const AppMan::BgPatternEntry& entry, AssetMan* assets) {
+    if (const auto* img = std::get_if<std::shared_ptr<Img>>(&entry)) return *img;
+    return std::make_shared<Img>(std::get<std::string>(entry), DispoHelper::AssetMans{assets});
 }
 
 } // namespace
@@ -238,24 +234,21 @@ void AppMan::clearPersistantData() {
             m->clearPersistantData();
 }
 
-void AppMan::makeBgPattern(display::Sprite& parent, const BgPatternEntry& txName,
-                           const AssetMan* assets, double gridSizePts, double posRandFactor,
-                           double rotRandRangeDeg, bool crop) const {
+void AppMan::makeBgPattern(display::Sprite& parent, const BgPatternEntry& txName, AssetMan* assets,
+                           double gridSizePts, double posRandFactor, double rotRandRangeDeg,
+                           bool crop) const {
     makeBgPattern(parent, std::vector<BgPatternEntry>{txName}, assets, gridSizePts, posRandFactor,
                   rotRandRangeDeg, crop);
 }
 
 void AppMan::makeBgPattern(display::Sprite& parent, const std::vector<BgPatternEntry>& txNames,
-                           const AssetMan* assets, double gridSizePts, double posRandFactor,
+                           AssetMan* assets, double gridSizePts, double posRandFactor,
                            double rotRandRangeDeg, bool crop) const {
     if (txNames.empty()) throw std::invalid_argument("AppMan.makeBgPattern: no pattern");
     auto mesh = std::make_shared<display::MeshBatch>();
     const auto cells = bgPatternGrid(gridSizePts, posRandFactor);
     for (size_t i = 0; i < cells.size(); ++i) {
-        const BgPatternEntry& entry = txNames[i % txNames.size()];
-        auto img = std::holds_alternative<std::string>(entry)
-                       ? patternImage(std::get<std::string>(entry), assets)
-                       : std::get<std::shared_ptr<display::Image>>(entry);
+        auto img = patternImage(txNames[i % txNames.size()], assets);
         img->setPosition(cells[i].x, cells[i].y);
         if (rotRandRangeDeg > 0)
             img->setRotation((random01() - 0.5) * rotRandRangeDeg * std::numbers::pi / 180);

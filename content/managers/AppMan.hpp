@@ -8,10 +8,10 @@
 #include <vector>
 
 namespace display {
-class Image;
 class Sprite;
 } // namespace display
 class AssetMan;
+class Img;
 
 class Activity;
 class Module;
@@ -48,17 +48,19 @@ public:
     // The progress reset: every module store emptied; the language and sound stores stay.
     void clearPersistantData();
 
-    // A pattern entry: a texture name (a new image at every cell) or an image stamped as it is.
-    using BgPatternEntry = std::variant<std::string, std::shared_ptr<display::Image>>;
+    // A pattern entry: a texture name (a new image from its layout record at every cell) or
+    // an image stamped as it is, tint and all.
+    using BgPatternEntry = std::variant<std::string, std::shared_ptr<Img>>;
 
     // Tiles the stage with the entries in turn, stamped into one mesh that goes under
     // everything in `parent`; `assets` is the scene's manager for names (null: the pool only).
+    // A name without a layout record raises.
     void makeBgPattern(display::Sprite& parent, const std::vector<BgPatternEntry>& txNames,
-                       const AssetMan* assets, double gridSizePts, double posRandFactor,
+                       AssetMan* assets, double gridSizePts, double posRandFactor,
                        double rotRandRangeDeg = 0, bool crop = false) const;
-    void makeBgPattern(display::Sprite& parent, const BgPatternEntry& txName,
-                       const AssetMan* assets, double gridSizePts, double posRandFactor,
-                       double rotRandRangeDeg = 0, bool crop = false) const;
+    void makeBgPattern(display::Sprite& parent, const BgPatternEntry& txName, AssetMan* assets,
+                       double gridSizePts, double posRandFactor, double rotRandRangeDeg = 0,
+                       bool crop = false) const;
 
     // Rotation range in degrees for a background pattern texture.
     static double rotRangeForBgPattern(std::string_view txName);

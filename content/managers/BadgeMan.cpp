@@ -1,13 +1,12 @@
 #include "content/managers/BadgeMan.hpp"
 
-#include "content/AssetPool.hpp"
+#include "app/display/DispoHelper.hpp"
 #include "content/managers/AppMan.hpp"
 #include "content/models/Activity.hpp"
 #include "content/models/Module.hpp"
 
 #include <algorithm>
 #include <charconv>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 BadgeMan& BadgeMan::ref() {
@@ -15,30 +14,17 @@ BadgeMan& BadgeMan::ref() {
     return instance;
 }
 
-namespace {
-
-// The texture names of "badges.psd" from the pool's layer lists.
-std::vector<std::string> badgesPsdList() {
-    auto tags = AssetPool::ref().getObject("textureTags");
-    if (!tags) throw std::runtime_error("BadgeMan: the layout tables are not loaded");
-    auto list = tags->find(BadgeMan::BADGES_PSD);
-    if (list == tags->end() || !list->is_array())
-        throw std::runtime_error("BadgeMan: the layout tables list no \"" + BadgeMan::BADGES_PSD +
-                                 "\"");
-    std::vector<std::string> names;
-    for (const auto& n : *list)
-        if (n.is_string()) names.push_back(n.get<std::string>());
-    return names;
-}
-
-} // namespace
-
 void BadgeMan::onCoreAssetsLoaded() {
-    orderBadgeTxs(badgesPsdList());
+    auto psd = DispoHelper::psdInfo(BADGES_PSD);
+    if (!psd)
+        throw std::runtime_error("BadgeMan: the layout tables list no \"" + BADGES_PSD + "\"");
+    orderBadgeTxs(psd->textureNames);
 }
 
-void BadgeMan::orderBadgeTxs(const std::vector<std::string>& names) {
-    // Each slot names its own earned artwork, so the listed order does not matter.
+void BadgeMan::orderBadgeTxs(const std::vector<std::string>& psdTextureNames) {
+    // Each slot names its own earned artwork, so the listed order does not matter and the
+    // other layers (the not-earned pictures, titles) are passed over.
+    const auto& names = psdTextureNames;
     std::vector<std::string> ordered;
     for (int art : BADGE_ART_NUMBERS) {
         std::string tx = TX_PREFIX + std::to_string(art) + TX_EARNED_SUFFIX;

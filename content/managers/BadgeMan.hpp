@@ -27,7 +27,8 @@ public:
     std::vector<std::string> badgeTxs;
     unsigned totalBadges() const { return unsigned(badgeTxs.size()); }
 
-    // Orders the earned artworks listed under "badges.psd" once the global pool has loaded.
+    // Orders the earned artworks of the layer list of "badges.psd" in the layout tables, once
+    // the global pool has loaded; raises when the tables have no such list.
     void onCoreAssetsLoaded();
     // Keeps the earned artworks among the names and puts them in badge-index order; raises
     // when one of them is missing.

@@ -1,9 +1,8 @@
 #include "content/models/PlotData.hpp"
 
-#include "app/core/AssetMan.hpp"
+#include "app/display/DispoHelper.hpp"
+#include "app/display/Img.hpp"
 #include "app/utils/MathsUtils.hpp"
-#include "content/AssetPool.hpp"
-#include "platform/display/Image.hpp"
 #include "platform/display/MeshBatch.hpp"
 #include "platform/display/Quad.hpp"
 
@@ -92,19 +91,6 @@ std::vector<PlotData::Entry> readPoints(Reader& in) {
     return pts;
 }
 
-// Brush art from the scene's manager, else the pool. Layout-built images will take the
-// registration point from the record; until then the dot is centred and the stroke hangs
-// from the middle of its left end.
-std::shared_ptr<display::Image> brushImage(const std::string& name, const AssetMan* assets,
-                                           double pivotX, double pivotY) {
-    auto texture = assets ? assets->getTexture(name) : nullptr;
-    if (!texture) texture = AssetPool::ref().getTexture(name);
-    if (!texture) throw std::runtime_error("texture not found: \"" + name + "\"");
-    auto img = std::make_shared<display::Image>(texture);
-    img->setPivot(texture->width() * pivotX, texture->height() * pivotY);
-    return img;
-}
-
 } // namespace
 
 std::shared_ptr<PlotData> PlotData::plotDataWithProps(double strokeRadius, double coordSpaceFactor,
@@ -174,19 +160,20 @@ bool PlotData::plotToMesh(display::MeshBatch& drawCanvas, display::Quad& drawDot
     return plot(dot, stroke, scale, reset, indexSteps);
 }
 
-std::shared_ptr<display::MeshBatch> PlotData::staticVersion(const AssetMan* assets,
-                                                            std::uint32_t col, double scale) {
+std::shared_ptr<display::MeshBatch> PlotData::staticVersion(AssetMan* assets, std::uint32_t col,
+                                                            double scale) {
     auto mesh = std::make_shared<display::MeshBatch>();
-    auto dot = brushImage(TX_BRUSH_DOT, assets, 0.5, 0.5);
-    const double brushScale = 2 * strokeRadius / dot->texture()->width() * scale;
-    dot->setScale(brushScale);
-    dot->setColor(col);
-    auto stroke = brushImage(TX_BRUSH_STROKE, assets, 0, 0.5);
-    const double strokeNaturalW = stroke->texture()->width();
-    stroke->setScale(brushScale);
-    stroke->setColor(col);
+    const DispoHelper::AssetMans managers{assets};
+    Img dot(TX_BRUSH_DOT, managers);
+    const double brushScale = 2 * strokeRadius / dot.width() * scale;
+    dot.setScale(brushScale);
+    dot.setColor(col);
+    Img stroke(TX_BRUSH_STROKE, managers);
+    const double strokeNaturalW = stroke.width();
+    stroke.setScale(brushScale);
+    stroke.setColor(col);
     mesh->setPivot(MathsUtils::round(width * 0.5 * scale), MathsUtils::round(height * 0.5 * scale));
-    plotToMesh(*mesh, *dot, *stroke, strokeNaturalW, scale);
+    plotToMesh(*mesh, dot, stroke, strokeNaturalW, scale);
     mesh->setTouchable(false);
     return mesh;
 }

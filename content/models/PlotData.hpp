@@ -62,8 +62,9 @@ public:
     static inline const std::string TX_BRUSH_STROKE = "cv-common-brush-stroke";
 
     // The whole drawing in one colour and scale, as the menu shows it: an untouchable mesh
-    // pivoted on the capture stage's centre. Brush art from `assets`, else the pool.
-    std::shared_ptr<display::MeshBatch> staticVersion(const AssetMan* assets, std::uint32_t col = 0,
+    // pivoted on the capture stage's centre. Brush art from `assets`, else the pool; each
+    // brush image takes its registration point from its layout record.
+    std::shared_ptr<display::MeshBatch> staticVersion(AssetMan* assets, std::uint32_t col = 0,
                                                       double scale = 1);
 
     // Registers the byte reader under "PlotData"; needed before a module store is read.

@@ -2,6 +2,7 @@
 
 #include "app/ads/AdMan.hpp"
 #include "app/core/Scaler.hpp"
+#include "app/display/Img.hpp"
 #include "content/AssetPool.hpp"
 #include "content/ads/BrimwellAd.hpp"
 #include "content/ads/NumbrookAd.hpp"
@@ -15,8 +16,10 @@
 #include "platform/display/MeshBatch.hpp"
 #include "platform/display/Quad.hpp"
 #include "platform/display/Sprite.hpp"
+#include "platform/display/Stage.hpp"
 #include "platform/display/Texture.hpp"
 #include "tests/support/DataFolder.hpp"
+#include "tests/support/PackStage.hpp"
 
 #include <gtest/gtest.h>
 
@@ -182,19 +185,6 @@ TEST_F(Catalogue, RegistersTheThreeLocalBannersInDrawOrder) {
         EXPECT_FALSE(ad->visible());
     }
     EXPECT_FALSE(AdMan::ref().isEnabled());
-    AssetPool::ref().onLoadComplete();
-    for (const auto& ad : ads)
-        EXPECT_TRUE(ad->isReady);
-}
-
-TEST(LocalBanner, ReadyAtOnceWhenThePoolHasLoadedAndForgottenWhenGone) {
-    {
-        auto early = std::make_shared<NumbrookAd>();
-        EXPECT_FALSE(early->isReady);
-    } // gone before the load: the pool must not call it
-    AssetPool::ref().onLoadComplete();
-    EXPECT_TRUE(std::make_shared<BrimwellAd>()->isReady);
-    EXPECT_EQ(PelmoraHindiAd().rateFor("banner"), 0);
 }
 
 TEST_F(Catalogue, ResetClearsProgressButNotLanguageOrSound) {
@@ -305,53 +295,87 @@ TEST(BgPattern, RotationRangeByName) {
 
 namespace {
 
-// Pattern tiles of 10 and 30 points in the pool; stage 1000 x 400 and a grid of 225 make
-// two rows of five, centred at x 50 ... 950 and y 87.5, 312.5 before their offsets.
-void patternTilesInThePool() {
-    AssetPool::ref().addTexture("pat-small", display::Texture::fromColor(10, 10, 0xFFFFFF));
-    AssetPool::ref().addTexture("pat-large", display::Texture::fromColor(30, 30, 0xFFFFFF));
-    Scaler::stageW = 1000;
-    Scaler::stageH = 400;
-}
+// The pack's pattern tiles on a 1024 x 768 desktop (one point a pixel, no scaling): a grid of
+// 225 makes four rows of five cells, the first centre at (62, 46.5) before its offsets.
+struct PackPattern : ::testing::Test {
+    testsupport::PackStage pack;
+    std::shared_ptr<display::Sprite> scene = std::make_shared<display::Sprite>();
+    static constexpr std::uint32_t BG = 0x2BBED6;
+
+    PackPattern() {
+        auto bg = scene->addChild(std::make_shared<display::Quad>(1024, 768, BG));
+        bg->setName("bg");
+        pack.stage().addChild(scene);
+    }
+    // The centre of cell (row, col), where the cell's image has its registration point.
+    static Point cell(int row, int col) {
+        return {62 + col * 225.0 + (row % 2 == 0 ? -56.25 : 56.25),
+                46.5 + row * 225.0 + (col % 2 == 0 ? -28.125 : 28.125)};
+    }
+    std::uint32_t rgbAt(Point p) const { return pack.screen->rgbAtPoint(p.x, p.y); }
+};
 
 } // namespace
 
-TEST_F(Catalogue, BackgroundPatternTakesTheNamesInTurnAcrossRows) {
-    patternTilesInThePool();
-    display::Sprite scene;
-    auto art = scene.addChild(std::make_shared<display::Quad>(5, 5));
-    AppMan::ref().makeBgPattern(scene, {std::string("pat-small"), std::string("pat-large")},
-                                nullptr, 225, 0);
-    ASSERT_EQ(scene.numChildren(), 2);
-    auto mesh = std::dynamic_pointer_cast<display::MeshBatch>(scene.getChildAt(0));
+TEST_F(PackPattern, NamesTakenInTurnAcrossRowsAsLaidOutImages) {
+    // The ring is hollow, the star filled: a cell's centre shows which one it got.
+    AppMan::ref().makeBgPattern(
+        *scene, {std::string("common-bg-pattern-1"), std::string("common-bg-pattern-0")}, nullptr,
+        225, 0);
+    ASSERT_EQ(scene->numChildren(), 2);
+    auto mesh = std::dynamic_pointer_cast<display::MeshBatch>(scene->getChildAt(0));
     ASSERT_TRUE(mesh) << "the pattern lies under the scene's art";
-    EXPECT_EQ(scene.getChildAt(1), art);
-    EXPECT_EQ(mesh->numQuads(), 10);
+    EXPECT_EQ(mesh->numQuads(), 20);
     EXPECT_FALSE(mesh->clipRect());
-    display::Rectangle b = mesh->localBounds();
-    // Row 0 takes small, large, small, large, small: the even columns, raised by an eighth
-    // of a cell, hold small tiles; the first cell lies at 50 - 56.25.
-    EXPECT_DOUBLE_EQ(b.x, -6.25 - 5);
-    EXPECT_DOUBLE_EQ(b.y, 59.375 - 5);
-    // Bottom: the odd columns of row 1, cells 6 and 8, are small tiles, since the turns run
-    // on from row 0 (row 1 starts with the large one).
-    EXPECT_DOUBLE_EQ(b.y + b.height, 340.625 + 5);
+    scene->getChildByName("bg")->removeFromParent(); // the pattern over the stage's colour
+    pack.stage().setColor(BG);
+    pack.shot("bg-pattern-in-turn");
+    for (int row = 0; row < 4; ++row) {
+        for (int col = 0; col < 5; ++col) {
+            bool star = (row * 5 + col) % 2 == 1;
+            std::uint32_t seen = rgbAt(cell(row, col));
+            EXPECT_EQ(seen != BG, star)
+                << "row " << row << " col " << col << " " << testsupport::hexColor(seen);
+        }
+    }
+    // Each tile is 60 points across, centred on its cell by its record.
+    EXPECT_NE(rgbAt({cell(0, 1).x, cell(0, 1).y - 20}), BG);
+    EXPECT_EQ(rgbAt({cell(0, 1).x, cell(0, 1).y - 40}), BG);
 }
 
-TEST_F(Catalogue, BackgroundPatternOfOneImageTurnedAndCropped) {
-    patternTilesInThePool();
-    auto tile = std::make_shared<display::Image>(AssetPool::ref().getTexture("pat-small"));
-    tile->setRotation(0.25);
-    display::Sprite scene;
-    AppMan::ref().makeBgPattern(scene, tile, nullptr, 225, 0);
-    EXPECT_EQ(tile->rotation(), 0.25) << "no range: the rotation stays";
-    AppMan::ref().makeBgPattern(scene, tile, nullptr, 215, 0, 15, true);
-    EXPECT_GE(tile->rotation(), -7.5 * std::numbers::pi / 180);
-    EXPECT_LT(tile->rotation(), 7.5 * std::numbers::pi / 180);
-    auto mesh = std::dynamic_pointer_cast<display::MeshBatch>(scene.getChildAt(0));
+TEST_F(PackPattern, OneTintedImageOfThePackStampedEverywhereTurnedAndCropped) {
+    auto names = AssetPool::ref().getTextureNamesMatching("^common-bg-pattern-(.*)$");
+    ASSERT_EQ(names.size(), 4u);
+    auto tile = std::make_shared<Img>(names[0]);
+    EXPECT_EQ(tile->pivotX(), 30);
+    tile->setColor(0x259CB7);
+    AppMan::ref().makeBgPattern(*scene, tile, nullptr, 225, 0,
+                                AppMan::rotRangeForBgPattern(names[0]), true);
+    EXPECT_GE(tile->rotation(), -std::numbers::pi / 2);
+    EXPECT_LT(tile->rotation(), std::numbers::pi / 2);
+    auto mesh = std::dynamic_pointer_cast<display::MeshBatch>(scene->getChildAt(0));
     ASSERT_TRUE(mesh && mesh->clipRect());
-    EXPECT_EQ(mesh->clipRect()->width, 1000);
-    EXPECT_EQ(mesh->clipRect()->height, 400);
-    EXPECT_THROW(AppMan::ref().makeBgPattern(scene, std::string("pat-missing"), nullptr, 225, 0),
-                 std::runtime_error);
+    EXPECT_EQ(*mesh->clipRect(), (display::Rectangle{0, 0, 1024, 768}));
+    // Under the scene's art nothing shows; without it, the star's middle in the tint over the
+    // stage colour (the tiles are 80% opaque white).
+    pack.screen->draw();
+    EXPECT_EQ(rgbAt(cell(1, 2)), BG);
+    scene->getChildByName("bg")->removeFromParent();
+    pack.stage().setColor(BG);
+    pack.shot("bg-pattern-tinted");
+    std::uint32_t seen = rgbAt(cell(1, 2));
+    EXPECT_TRUE(testsupport::colorsNear(seen, 0x26A2BE, 4)) << testsupport::hexColor(seen);
+}
+
+TEST_F(PackPattern, ANameWithoutALayoutRecordRaises) {
+    try {
+        AppMan::ref().makeBgPattern(*scene, std::string("common-bg-pattern-9"), nullptr, 225, 0);
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Texture not found \"common-bg-pattern-9\"");
+    }
+    EXPECT_THROW(
+        AppMan::ref().makeBgPattern(*scene, std::vector<AppMan::BgPatternEntry>{}, nullptr, 225, 0),
+        std::invalid_argument);
+    EXPECT_EQ(scene->numChildren(), 1) << "nothing laid";
 }

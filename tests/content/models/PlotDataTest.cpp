@@ -1,10 +1,10 @@
 #include "content/models/PlotData.hpp"
 
-#include "content/AssetPool.hpp"
 #include "platform/display/MeshBatch.hpp"
 #include "platform/display/Quad.hpp"
-#include "platform/display/Texture.hpp"
+#include "platform/display/Stage.hpp"
 #include "platform/runtime/KeyValueStore.hpp"
+#include "tests/support/PackStage.hpp"
 #include "tests/support/TestPaths.hpp"
 
 #include <gtest/gtest.h>
@@ -214,12 +214,11 @@ TEST(PlotData, StampsStepByStepIntoTheSameMesh) {
     EXPECT_EQ(mesh.numQuads(), 3);
 }
 
+// The pack's brush art: a dot 60 points across, a stroke 8 x 60 hung from the middle of its
+// left end by its record.
 TEST(PlotData, StaticVersionIsTheWholeDrawingPivotedOnTheCaptureStageCentre) {
-    EXPECT_THROW(PlotData().staticVersion(nullptr), std::runtime_error) << "no brush art yet";
-    AssetPool::ref().addTexture("cv-common-brush-dot",
-                                display::Texture::fromColor(60, 60, 0xFFFFFF));
-    AssetPool::ref().addTexture("cv-common-brush-stroke",
-                                display::Texture::fromColor(8, 60, 0xFFFFFF));
+    EXPECT_THROW(PlotData().staticVersion(nullptr), std::runtime_error) << "no layout records yet";
+    testsupport::PackStage pack;
     auto d = PlotData::plotDataWithProps(15, 1, 1023, 768, 0.5);
     d->addPoint(100, 100, false);
     d->addPoint(200, 100, true);
@@ -234,4 +233,13 @@ TEST(PlotData, StaticVersionIsTheWholeDrawingPivotedOnTheCaptureStageCentre) {
     EXPECT_NEAR(b.y, 50 - 7.5, 1e-4);
     EXPECT_NEAR(b.width, 50 + 15, 1e-4);
     EXPECT_NEAR(b.height, 15, 1e-4);
+
+    // Placed at the stage centre, the capture stage's centre lies there: the stroke runs
+    // from x 306 to 356 at y 242, in the brush colour.
+    mesh->setPosition(512, 384);
+    pack.stage().addChild(mesh);
+    pack.shot("plot-static-version");
+    for (double x : {307.0, 331.0, 355.0})
+        EXPECT_TRUE(testsupport::colorsNear(pack.screen->rgbAtPoint(x, 242), 0xF27575)) << x;
+    EXPECT_FALSE(testsupport::colorsNear(pack.screen->rgbAtPoint(331, 242 - 9), 0xF27575));
 }
