@@ -23,6 +23,8 @@ using nlohmann::json;
 using testsupport::LayoutFixture;
 using Names = std::vector<std::string>;
 
+using testsupport::errorOf;
+
 namespace {
 
 // A small document, topmost first: a text placeholder, a marker, buttons by name and images.
@@ -53,15 +55,6 @@ struct AddPSDTest : LayoutFixture {
         return names;
     }
 };
-
-std::string errorOf(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 } // namespace
 

@@ -17,6 +17,8 @@
 using nlohmann::json;
 using testsupport::LayoutFixture;
 
+using testsupport::errorOf;
+
 namespace {
 
 // Stage 1280 x 1600, art board scaled by 2: transX L 2x, C 2x - 384, R 2x - 768;
@@ -33,15 +35,6 @@ struct DispoHelperTest : LayoutFixture {
         return std::make_shared<Img>(name, DispoHelper::AssetMans{&scene}, alignment);
     }
 };
-
-std::string errorOf(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 } // namespace
 

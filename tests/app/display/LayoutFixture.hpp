@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +17,16 @@ class Stage;
 }
 
 namespace testsupport {
+
+// The message of what `fn` throws, or "(no error)".
+inline std::string errorOf(const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
 
 // One image of a test atlas: a flat colour of a size in points.
 struct Swatch {

@@ -15,6 +15,8 @@ using nlohmann::json;
 using testsupport::LayoutFixture;
 using Align = TF::TxtAlignProps;
 
+using testsupport::errorOf;
+
 namespace {
 
 struct AlignCase {
@@ -72,15 +74,6 @@ struct TFFromPlaceholder : LayoutFixture {
         record(name, base);
     }
 };
-
-std::string errorOf(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 } // namespace
 
