@@ -2,24 +2,21 @@
 
 #include "platform/display/Transitions.hpp"
 
-#include <cmath>
-
 void Trans::registerDefaults() {
     display::Transitions::registerTransition(EASE_IN_EXPO, easeInExpo);
     display::Transitions::registerTransition(EASE_OUT_EXPO, easeOutExpo);
     display::Transitions::registerTransition(EASE_IN_OUT_EXPO, easeInOutExpo);
 }
 
+// The engine's own expo formulas; registering them under these names keeps them in force.
 double Trans::easeInExpo(double ratio) {
-    return ratio == 0 ? 0 : std::pow(2.0, 10 * (ratio - 1));
+    return display::Transitions::easeInExpo(ratio);
 }
-
 double Trans::easeOutExpo(double ratio) {
-    return 1 - easeInExpo(1 - ratio);
+    return display::Transitions::easeOutExpo(ratio);
 }
-
 double Trans::easeInOutExpo(double ratio) {
-    return easeCombined(easeInExpo, easeOutExpo, ratio);
+    return display::Transitions::easeInOutExpo(ratio);
 }
 
 double Trans::easeCombined(const Ease& start, const Ease& end, double ratio) {
