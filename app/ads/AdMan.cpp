@@ -12,3 +12,8 @@ void AdMan::registerLocalAd(std::shared_ptr<LocalAd> localAd) {
     if (!localAd) throw std::invalid_argument("AdMan.registerLocalAd: no banner");
     localAds_.push_back(std::move(localAd));
 }
+
+int AdMan::presentConsentFormIfRequired(std::function<void()>) {
+    // The client is not started (isEnabled_ stays false): no form to wait for.
+    return 0;
+}

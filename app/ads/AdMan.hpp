@@ -1,6 +1,7 @@
 #pragma once
 #include "app/ads/LocalAd.hpp"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,11 @@ public:
     const std::vector<std::shared_ptr<LocalAd>>& localAds() const { return localAds_; }
 
     bool isEnabled() const { return isEnabled_; }
+
+    // -1: the form has not loaded (it shows by itself when it does); 0: no form is needed or
+    // adverts are off; 1: the form is showing and `consentFormDismissCallback` runs once when
+    // it is dismissed. Adverts are not started yet, so this answers 0.
+    int presentConsentFormIfRequired(std::function<void()> consentFormDismissCallback = nullptr);
 
 private:
     AdMan() = default;

@@ -308,6 +308,11 @@ double ownUnits(double shown, double scale) {
 
 } // namespace
 
+void DispoHelper::applyHug(DisplayObject& dispo) {
+    Point p = hugged(dispo, dispoOf(dispo).infoRef().hug, {dispo.x(), dispo.y()});
+    dispo.setPosition(p.x, p.y);
+}
+
 void DispoHelper::applyInfoPivotPoint(DisplayObject& dispo) {
     const TextureInfo& info = dispoOf(dispo).infoRef();
     applyPivotPointPerc(dispo, info.regPercX, info.regPercY);

@@ -48,6 +48,8 @@ public:
                                     double pivotPercY);
     static void applyArtPos(display::DisplayObject& dispo,
                             std::string_view scaledArtBoardAlignment = "C", bool thenSave = true);
+    // Moves the object to the stage edges its record hugs, from where it stands now.
+    static void applyHug(display::DisplayObject& dispo);
     static Point getOriginalLayoutPos(const display::DisplayObject& dispo,
                                       std::string_view scaledArtBoardAlignment = "C");
     static void savePos(display::DisplayObject& dispo);

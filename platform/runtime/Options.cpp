@@ -45,6 +45,7 @@ const std::map<std::string, Setter>& valueFlags() {
         {"--until", [](Options& o, const std::string& v) { o.until = parseNumber("--until", v); }},
         {"--assets", [](Options& o, const std::string& v) { o.assetsDir = v; }},
         {"--data", [](Options& o, const std::string& v) { o.dataDir = v; }},
+        {"--scene", [](Options& o, const std::string& v) { o.startScene = v; }},
         {"--device",
          [](Options& o, const std::string& v) {
              if (v != "desktop" && v != "phone" && v != "tablet")
@@ -93,6 +94,8 @@ std::string usageText() {
            "  --until SECONDS     end the run after SECONDS\n"
            "  --assets DIR        the assets folder\n"
            "  --data DIR          the folder of the child's progress and preferences\n"
+           "  --scene NAME        after the boot, open the scene class NAME (Anim, Debug) in\n"
+           "                      place of the splash\n"
            "  --help              this text\n";
 }
 

@@ -23,6 +23,7 @@ struct Options {
     double until = 0; // 0: run until closed
     std::string assetsDir;
     std::string dataDir;
+    std::string startScene; // empty: the app's own first scene
     bool help = false;
 
     bool isMobile() const { return device != "desktop"; }

@@ -464,6 +464,10 @@ void Runtime::Impl::runPosted() {
         fn();
 }
 
+void Runtime::requestShot(const std::string& name) {
+    impl_->shotsDue.push_back(name);
+}
+
 void Runtime::Impl::writeShot(const std::string& name) {
     if (options.shotsDir.empty()) return;
     std::filesystem::create_directories(options.shotsDir);

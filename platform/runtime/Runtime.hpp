@@ -72,6 +72,9 @@ public:
     void openURL(const std::string& url);
     const std::string& lastOpenedURL() const;
 
+    // Writes NAME.png into the shots folder with the next frame, as the input file's "shot".
+    void requestShot(const std::string& name);
+
     // Simulated activation, for the input file and tests.
     void activate();
     void deactivate();

@@ -1,0 +1,52 @@
+#include "content/scenes/Setup.hpp"
+
+#include "app/core/Navi.hpp"
+#include "app/models/SceneTrans.hpp"
+#include "app/utils/Warning.hpp"
+#include "content/AssetPool.hpp"
+#include "content/Config.hpp"
+#include "content/Scenes.hpp"
+#include "content/managers/BadgeMan.hpp"
+#include "content/managers/LangMan.hpp"
+#include "content/themes/AppTheme.hpp"
+#include "platform/runtime/Runtime.hpp"
+
+namespace {
+const bool registered = Scenes::SCENE_SETUP.registerScene<Setup>();
+} // namespace
+
+Setup::Setup(const ConfigData&)
+    : Scene(Scenes::SCENE_SETUP, AppTheme::INITIAL_BG_COL, Config::PARALLAXING_ENABLED) {}
+
+void Setup::onAddedToStage() {
+    Scene::onAddedToStage();
+    AppTheme::ref().setLangKey(LangMan::ref().prefLangKey().value_or(""));
+    std::weak_ptr<int> alive = alive_;
+    AssetPool::ref().initialLoad([this, alive](double ratio) {
+        if (!alive.expired()) onPoolProgress(ratio);
+    });
+}
+
+void Setup::onPoolProgress(double ratio) {
+    if (ratio < 1 || poolLoaded_) return;
+    poolLoaded_ = true;
+    AssetPool::ref().onLoadComplete();
+    ready();
+}
+
+void Setup::onDidArrive(bool fromModal) {
+    Scene::onDidArrive(fromModal);
+    BadgeMan::ref().onCoreAssetsLoaded();
+    // analytics: the splash's transition is the first screen view
+    Navi::ref().openScene(firstScene(), false, std::make_shared<SceneTrans>(SceneTrans::TRANS_PAN),
+                          nullptr);
+}
+
+SceneClass Setup::firstScene() {
+    const std::string& named = runtime::Runtime::ref().options().startScene;
+    if (named.empty()) return Scenes::FIRST_SCENE;
+    auto chosen = SceneClass::named(named, Scenes::PACKAGE);
+    if (chosen.hasFactory()) return chosen;
+    Warning::issue("Setup: no scene class \"" + named + "\"; opening the splash");
+    return Scenes::FIRST_SCENE;
+}

@@ -1,0 +1,24 @@
+#pragma once
+#include "app/core/Scene.hpp"
+
+#include <memory>
+
+// The boot scene: applies the stored interface language to the theme, loads the global pool,
+// and once it has arrived orders the badges, starts the screen views and opens the splash.
+class Setup : public Scene {
+public:
+    explicit Setup(const ConfigData& configData);
+    void onDidArrive(bool fromModal) override;
+
+protected:
+    void onAddedToStage() override;
+
+private:
+    void onPoolProgress(double ratio);
+    // The splash, or the scene the developer named on the command line.
+    static SceneClass firstScene();
+
+    bool poolLoaded_ = false;
+    // Expires with the scene: the pool's progress may come after it has gone.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
