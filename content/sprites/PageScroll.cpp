@@ -172,6 +172,7 @@ void PageScroll::animateToSelected() {
 }
 
 void PageScroll::onSettled() {
+    auto keepAlive = sharedPtr();
     auto finished = std::move(settleTween_);
     settleTween_.reset();
     if (attemptOptimisation_) applyCulling(selectedIndex_);
