@@ -36,6 +36,7 @@ const std::vector<std::string> Config::ADMOB_DEBUG_TEST_DEVICE_IDS =
     splitSettingList(cs::ADMOB_DEBUG_TEST_DEVICE_IDS);
 
 const std::string Config::ANALYTICS_TRACKER_ID = cs::ANALYTICS_TRACKER_ID;
+const std::string Config::ANALYTICS_COLLECT_URL = cs::ANALYTICS_COLLECT_URL;
 
 const std::string Config::APP_STORE_URL_ANDROID = cs::APP_STORE_URL_ANDROID;
 const std::string Config::APP_STORE_URL_IOS = cs::APP_STORE_URL_IOS;

@@ -71,6 +71,8 @@ public:
 
     // Analytics. An id holding "XX" in any case is a placeholder: no client is built.
     static const std::string ANALYTICS_TRACKER_ID;
+    // Where the hits go: a build setting, like the id.
+    static const std::string ANALYTICS_COLLECT_URL;
     static bool isTrackerIdSet(std::string_view trackerId);
 
     // Adverts. The four unit ids in use are the test units when ADMOB_DEBUG_TEST_MODE is on.

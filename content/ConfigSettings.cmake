@@ -2,6 +2,7 @@
 # Set them at configure time (cmake --preset release -DPELMORA_ANALYTICS_TRACKER_ID=...); the
 # defaults are harmless placeholders. Lists take CMake's ";" separator.
 set(PELMORA_ANALYTICS_TRACKER_ID "UA-XXXXXXXX-X" CACHE STRING "Analytics tracking id (one holding XX counts as unset)")
+set(PELMORA_ANALYTICS_COLLECT_URL "https://analytics.example.com/collect" CACHE STRING "Where analytics hits are posted (http or https)")
 set(PELMORA_ADMOB_AND_BANNER_UNIT_ID "ca-app-pub-XXXX/android-banner" CACHE STRING "Android banner ad unit id")
 set(PELMORA_ADMOB_AND_INTERSTITIAL_UNIT_ID "ca-app-pub-XXXX/android-interstitial" CACHE STRING "Android interstitial ad unit id")
 set(PELMORA_ADMOB_IOS_BANNER_UNIT_ID "ca-app-pub-XXXX/ios-banner" CACHE STRING "iOS banner ad unit id")
@@ -22,7 +23,7 @@ set(PELMORA_SHARE_WEB_SHARER_URL "https://social.example.com/sharer/sharer.php" 
 set(PELMORA_SHARE_TWEET_INTENT_URL "https://microblog.example.com/intent/tweet" CACHE STRING "Tweet intent link")
 
 # Values go into C++ string literals: escape backslashes and quotes.
-foreach(name ANALYTICS_TRACKER_ID ADMOB_AND_BANNER_UNIT_ID ADMOB_AND_INTERSTITIAL_UNIT_ID
+foreach(name ANALYTICS_TRACKER_ID ANALYTICS_COLLECT_URL ADMOB_AND_BANNER_UNIT_ID ADMOB_AND_INTERSTITIAL_UNIT_ID
         ADMOB_IOS_BANNER_UNIT_ID ADMOB_IOS_INTERSTITIAL_UNIT_ID ADMOB_AND_TEST_BANNER_UNIT_ID
         ADMOB_AND_TEST_INTERSTITIAL_UNIT_ID ADMOB_IOS_TEST_BANNER_UNIT_ID
         ADMOB_IOS_TEST_INTERSTITIAL_UNIT_ID ADMOB_CONSENT_TEST_DEVICE_IDS
@@ -35,3 +36,7 @@ foreach(name ANALYTICS_TRACKER_ID ADMOB_AND_BANNER_UNIT_ID ADMOB_AND_INTERSTITIA
 endforeach()
 configure_file("${CMAKE_SOURCE_DIR}/content/ConfigSettings.hpp.in"
                "${CMAKE_BINARY_DIR}/generated/content/ConfigSettings.hpp" @ONLY)
+# The analytics client's own default address is the same setting; platform code cannot see
+# content's header, so it gets one of its own.
+configure_file("${CMAKE_SOURCE_DIR}/platform/analytics/CollectAddress.hpp.in"
+               "${CMAKE_BINARY_DIR}/generated/platform/analytics/CollectAddress.hpp" @ONLY)

@@ -1,5 +1,6 @@
 #include "app/core/Main.hpp"
 
+#include "app/analytics/AnalyticsMan.hpp"
 #include "app/animation/Trans.hpp"
 #include "app/core/Navi.hpp"
 #include "app/core/RootCanvas.hpp"
@@ -117,7 +118,7 @@ void Main::createEngine() {
 
 // The managers, each made on first use, in an order that matters: Navi reads the device
 // type, AudioMan listens for activation on the engine's stage, AppMan's catalogue compares
-// stored drawings with the stage size.
+// stored drawings with the stage size; AnalyticsMan builds the analytics client.
 void Main::saveSingletonRefs() {
     step("DeviceInfo");
     deviceInfoRetain = &DeviceInfo::ref();
@@ -131,7 +132,8 @@ void Main::saveSingletonRefs() {
     audioManRetain = &AudioMan::ref();
     step("AppMan");
     appManRetain = &AppMan::ref();
-    // AnalyticsMan: analyticsManRetain = &AnalyticsMan::ref();
+    step("AnalyticsMan");
+    analyticsManRetain = &AnalyticsMan::ref();
 }
 
 // The root canvas is made once the engine runs, as with a GPU context that comes a frame

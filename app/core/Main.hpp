@@ -19,6 +19,7 @@ class AssetPool;
 class Navi;
 class AudioMan;
 class AppMan;
+class AnalyticsMan;
 
 // The app entry: waits for the device facts, creates the display engine with RootCanvas as its
 // root, fixes the stage size and the coordinate spaces, brings up the managers in a fixed order
@@ -53,7 +54,7 @@ public:
     Navi* naviRetain = nullptr;
     AudioMan* audioManRetain = nullptr;
     AppMan* appManRetain = nullptr;
-    // analyticsManRetain: AnalyticsMan takes its place after AppMan.
+    AnalyticsMan* analyticsManRetain = nullptr;
 
 private:
     void step(const std::string& name);

@@ -69,6 +69,7 @@ struct Runtime::Impl {
     std::vector<Listener<std::function<void(int, int)>>> resize;
     std::vector<Listener<std::function<void()>>> activateL, deactivateL;
     std::vector<Listener<std::function<bool()>>> back;
+    std::vector<Listener<std::function<void()>>> shutdownL;
     std::function<bool(bool)> drawer;
     std::function<void(const TouchInput&)> touchSink;
     std::multimap<double, Listener<std::function<void()>>> timers;
@@ -162,6 +163,13 @@ void Runtime::Impl::openHeadless() {
 
 void Runtime::shutdown() {
     auto& m = *impl_;
+    // Also when never initialised: a thread may post to the queue of a runtime that never ran.
+    // One at a time, so a hook may remove another that has not run yet.
+    while (!m.shutdownL.empty()) {
+        auto hook = std::move(m.shutdownL.front().fn);
+        m.shutdownL.erase(m.shutdownL.begin());
+        hook();
+    }
     if (!m.initialised) return;
     if (m.renderer) SDL_DestroyRenderer(m.renderer);
     if (m.surface) SDL_FreeSurface(m.surface);
@@ -256,10 +264,15 @@ ListenerId Runtime::onBackKey(std::function<bool()> l) {
     return impl_->nextId++;
 }
 
+ListenerId Runtime::onShutdown(std::function<void()> l) {
+    impl_->shutdownL.push_back({impl_->nextId, std::move(l)});
+    return impl_->nextId++;
+}
+
 void Runtime::removeListener(ListenerId id) {
     auto& m = *impl_;
     eraseId(m.frame, id) || eraseId(m.resize, id) || eraseId(m.activateL, id) ||
-        eraseId(m.deactivateL, id) || eraseId(m.back, id);
+        eraseId(m.deactivateL, id) || eraseId(m.back, id) || eraseId(m.shutdownL, id);
 }
 
 void Runtime::post(std::function<void()> fn) {

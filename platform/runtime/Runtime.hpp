@@ -58,6 +58,9 @@ public:
     // Back key (Android back, Escape on desktops): a listener that returns true takes the key;
     // no later listener is called and the default action (quitting) is prevented.
     ListenerId onBackKey(std::function<bool()> listener);
+    // Called once when the runtime shuts down (or is destroyed), before anything closes: the
+    // place to stop and join threads that post to the queue.
+    ListenerId onShutdown(std::function<void()> listener);
     void removeListener(ListenerId id);
 
     // Queue: post() may be called from any thread; the function runs on the main thread.

@@ -1,5 +1,6 @@
 #include "app/core/Main.hpp"
 
+#include "app/analytics/AnalyticsMan.hpp"
 #include "app/core/AssetMan.hpp"
 #include "app/core/Navi.hpp"
 #include "app/core/RootCanvas.hpp"
@@ -7,12 +8,12 @@
 #include "app/media/AudioMan.hpp"
 #include "app/utils/RuntimeNativeStage.hpp"
 #include "content/AssetPool.hpp"
+#include "content/Scenes.hpp"
 #include "platform/display/Juggler.hpp"
 #include "platform/display/RuntimeEngine.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/display/Texture.hpp"
 #include "platform/runtime/SoundSystem.hpp"
-#include "content/Scenes.hpp"
 #include "tests/support/AssetFixtures.hpp"
 #include "tests/support/ProbeScene.hpp"
 #include "tests/support/TestPaths.hpp"
@@ -58,10 +59,10 @@ Main::StepListener recorder(Steps& steps) {
 }
 
 const Steps startUp(const std::string& stageW) {
-    return {"viewport",         "engine",           "stageSize",   "scaler",
-            "DeviceInfo",       "Scaler",           "AssetPool",   "Navi",
-            "engine " + stageW, "stageW " + stageW, "AudioMan",    "AppMan",
-            "activateListener", "transitions",      "engineStart", "keepAwake"};
+    return {"viewport",    "engine",    "stageSize",    "scaler",           "DeviceInfo",
+            "Scaler",      "AssetPool", "Navi",         "engine " + stageW, "stageW " + stageW,
+            "AudioMan",    "AppMan",    "AnalyticsMan", "activateListener", "transitions",
+            "engineStart", "keepAwake"};
 }
 
 Steps joined(Steps a, const Steps& b) {
@@ -96,6 +97,7 @@ TEST(Main, PhoneStartsAtOnceAndListensForTheBackground) {
     EXPECT_EQ(app.engine()->stage()->stageHeight(), 360);
     EXPECT_EQ(app.audioManRetain, &AudioMan::ref());
     EXPECT_EQ(app.naviRetain, &Navi::ref());
+    EXPECT_EQ(app.analyticsManRetain, &AnalyticsMan::ref());
 }
 
 class MainStubLoad : public testing::TestWithParam<const char*> {};

@@ -74,6 +74,23 @@ TEST(Runtime, UntakenBackKeyRunsTheDefaultAndQuits) {
     EXPECT_TRUE(rt.quitting());
 }
 
+TEST(Runtime, ShutdownHooksRunOnceWhileTheRendererIsStillOpen) {
+    auto& rt = headlessRuntime();
+    std::vector<std::string> calls;
+    ListenerId second = 0;
+    rt.onShutdown([&] {
+        calls.push_back(rt.initialised() ? "first open" : "first closed");
+        rt.removeListener(second); // not run yet: it must not run at all
+    });
+    second = rt.onShutdown([&] { calls.push_back("second"); });
+    ListenerId removed = rt.onShutdown([&] { calls.push_back("removed"); });
+    rt.onShutdown([&] { calls.push_back("last"); });
+    rt.removeListener(removed);
+    rt.shutdown();
+    rt.shutdown();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first open", "last"}));
+}
+
 TEST(Runtime, HeadlessClockStepsSixtyTimesASecondAndRunsTimers) {
     auto& rt = headlessRuntime();
     std::vector<double> fired;
