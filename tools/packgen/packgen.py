@@ -17,6 +17,7 @@ sys.path.insert(0, HERE)
 import atlas  # noqa: E402
 import data  # noqa: E402
 import review  # noqa: E402
+import rigs  # noqa: E402
 from jsonlines import SourceError  # noqa: E402
 from manifest import Pack  # noqa: E402
 
@@ -152,16 +153,18 @@ def main(argv=None):
         pack = Pack(args.pack)
         copy = data.Texts(args.pack, pack.letters)
         sets = data.DataSets(args.pack, pack.letters)
+        skeletons = rigs.make_all(pack, args.pack)
     except SourceError as e:
         print(f"packgen: {e}", file=sys.stderr)
         return 1
     rendered = build_atlases(pack, args.out, args.cache, args.review, args.jobs)
     build_tables(pack, args.out)
     build_reviews(pack, args.cache, args.review)
+    rigs.write_all(skeletons, args.out, write_if_changed, dump)
     sets.write(args.out, write_if_changed, dump)
     copy.write(args.out, args.cache, args.review, write_if_changed, dump)
     print(f"packgen: {len(pack.textures)} textures, {len(pack.docs)} art documents, "
-          f"{rendered} atlas files rendered, {time.monotonic() - start:.1f} s")
+          f"{len(skeletons)} skeletons, {rendered} atlas files rendered, {time.monotonic() - start:.1f} s")
     return 0
 
 
