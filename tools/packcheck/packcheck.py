@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Checks a generated assets folder the way the app will read it: layout
 records against the atlases at every scale variant, art documents against the
-records, and the data and stroke files against their formats."""
+records, skeletons against the atlases and records, and the data and stroke
+files against their formats."""
 import argparse
 import glob
 import json
@@ -11,6 +12,9 @@ import re
 import struct
 import sys
 import xml.etree.ElementTree as ET
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from skeletons import SkeletonCheck  # noqa: E402
 
 FIELDS = ["x", "y", "regPercX", "regPercY", "hug", "z", "width", "height", "placeholder", "url",
           "grid9", "grid9W", "grid9H", "txt", "html", "md", "txtprops", "ds", "clone", "tilt",
@@ -323,8 +327,9 @@ class Checker:
         self.check_cloze(self.load_json(os.path.join("data", "cloze", "cloze-data.json")))
         self.check_combo(self.load_json(os.path.join("data", "combo", "combo-data.json")))
         self.check_strokes()
+        skeletons = SkeletonCheck(self, records).run()
         self.check_size()
-        return len(records), len(self.atlases), len(tags)
+        return len(records), len(self.atlases), len(tags), skeletons
 
 
 def main(argv=None):
@@ -336,6 +341,7 @@ def main(argv=None):
     for p in checker.problems:
         print(f"packcheck: {p}", file=sys.stderr)
     print(f"packcheck: {counts[0]} records, {counts[1]} atlas files, {counts[2]} art documents, "
+          f"{counts[3]} skeletons, "
           f"{checker.size / 2**20:.1f} MB, {len(checker.problems)} problems")
     return 1 if checker.problems else 0
 

@@ -5,6 +5,7 @@ import os
 import re
 
 import render
+import review
 import shaping
 from jsonlines import LDict, SourceError, load
 
@@ -16,7 +17,7 @@ OPTIONAL = {"reg": None, "hug": "", "z": 0, "grid9": "", "grid9W": "", "grid9H":
             "tilt": "0", "proxy": "", "url": "", "atlas": None, "draw": None,
             "seqFrames": None, "note": None}
 LAYER_FIELDS = set(OPTIONAL) | set(PLACED) | {"name", "kind"}
-SHAPES = ("rect", "circle", "poly", "icon", "text", "letter", "letters")
+SHAPES = ("rect", "circle", "ellipse", "poly", "line", "icon", "text", "letter", "letters")
 NAME_RE = re.compile(r"^[a-z0-9][a-z0-9-]*$")
 
 # Vowel signs that stand for a vowel key marked with "*" inside a word.
@@ -99,6 +100,7 @@ class Pack:
         self.letters = load(os.path.join(pack_dir, "letters.json"))["letters"]
         self.textures = {}
         self.docs = {}
+        self.reviews = {}  # art document -> (its "review" block, manifest path)
         self.manifests = sorted(glob.glob(os.path.join(pack_dir, "art", "*.json")))
         refs = []
         for path in self.manifests:
@@ -140,6 +142,9 @@ class Pack:
             else:
                 self._add(Texture(merged, doc, atlas, path), path, layer.line)
         self.docs[doc] = (names, f"{path}:{m.line}")
+        if "review" in m:
+            review.check(m["review"], path)
+            self.reviews[doc] = (m["review"], path)
         return refs
 
     def _add(self, tex, path, line):
@@ -227,6 +232,8 @@ class Pack:
                 raise SourceError(path, pline, f"{where}: each drawn shape names one of {', '.join(SHAPES)}")
             if shapes[0] == "icon" and prim["icon"] not in render.ICONS:
                 raise SourceError(path, pline, f'{where}: unknown icon "{prim["icon"]}"')
+            if shapes[0] == "line" and "stroke" not in prim:
+                raise SourceError(path, pline, f'{where}: a line needs a "stroke" colour')
             if shapes[0] in ("icon", "text", "letter", "letters") and "box" not in prim:
                 raise SourceError(path, pline, f'{where}: missing field "box" of a {shapes[0]}')
             if "font" in prim and prim["font"] not in shaping.FONT_FILES:

@@ -16,6 +16,8 @@ sys.path.insert(0, HERE)
 
 import atlas  # noqa: E402
 import data  # noqa: E402
+import review  # noqa: E402
+import rigs  # noqa: E402
 from jsonlines import SourceError  # noqa: E402
 from manifest import Pack  # noqa: E402
 
@@ -116,6 +118,21 @@ def build_atlases(pack, assets, cache_dir, review_dir, jobs_count):
     return len(jobs)
 
 
+def build_reviews(pack, cache_dir, review_dir):
+    """Screen previews of the documents whose manifest asks for one, redrawn when it changed."""
+    src = sources_digest()
+    for doc, (block, path) in sorted(pack.reviews.items()):
+        with open(path, "rb") as f:
+            digest = hashlib.sha256(src.encode() + f.read()).hexdigest()
+        name = "screen-" + doc.replace(".psd", "")
+        stamp, out = os.path.join(cache_dir, name + ".digest"), os.path.join(review_dir, name + ".png")
+        if os.path.exists(out) and os.path.exists(stamp) and open(stamp).read() == digest:
+            continue
+        review.draw_document(pack, doc, block, out)
+        with open(stamp, "w") as f:
+            f.write(digest)
+
+
 def build_tables(pack, assets):
     records = {n: record(pack, pack.textures[n]) for n in sorted(pack.textures)}
     tags = {doc: names for doc, (names, _) in sorted(pack.docs.items())}
@@ -136,15 +153,18 @@ def main(argv=None):
         pack = Pack(args.pack)
         copy = data.Texts(args.pack, pack.letters)
         sets = data.DataSets(args.pack, pack.letters)
+        skeletons = rigs.make_all(pack, args.pack)
     except SourceError as e:
         print(f"packgen: {e}", file=sys.stderr)
         return 1
     rendered = build_atlases(pack, args.out, args.cache, args.review, args.jobs)
     build_tables(pack, args.out)
+    build_reviews(pack, args.cache, args.review)
+    rigs.write_all(skeletons, args.out, write_if_changed, dump)
     sets.write(args.out, write_if_changed, dump)
     copy.write(args.out, args.cache, args.review, write_if_changed, dump)
     print(f"packgen: {len(pack.textures)} textures, {len(pack.docs)} art documents, "
-          f"{rendered} atlas files rendered, {time.monotonic() - start:.1f} s")
+          f"{len(skeletons)} skeletons, {rendered} atlas files rendered, {time.monotonic() - start:.1f} s")
     return 0
 
 

@@ -159,6 +159,28 @@ def _rounded(ctx, x, y, w, h, r):
     ctx.close_path()
 
 
+def _ellipse(ctx, box, rot):
+    """An ellipse [cx, cy, rx, ry] turned by rot degrees (clockwise on screen)."""
+    cx, cy, rx, ry = box
+    ctx.save()
+    ctx.translate(cx, cy)
+    ctx.rotate(math.radians(rot))
+    ctx.scale(rx, ry)
+    ctx.arc(0, 0, 1, 0, 2 * math.pi)
+    ctx.restore()
+
+
+def _line(ctx, prim):
+    """An open polyline with round ends: stems, tails, whiskers."""
+    pts = prim["line"]
+    ctx.move_to(*pts[0])
+    for p in pts[1:]:
+        ctx.line_to(*p)
+    ctx.set_line_cap(cairo.LINE_CAP_ROUND)
+    _paint(ctx, {k: v for k, v in prim.items() if k != "fill"})
+    ctx.set_line_cap(cairo.LINE_CAP_BUTT)
+
+
 def _draw_icon(ctx, prim):
     name = prim["icon"]
     ctx.save()
@@ -191,6 +213,11 @@ def draw(ctx, prims, text_of):
         elif "poly" in prim:
             _poly(ctx, prim["poly"])
             _paint(ctx, prim)
+        elif "ellipse" in prim:
+            _ellipse(ctx, prim["ellipse"], prim.get("rot", 0))
+            _paint(ctx, prim)
+        elif "line" in prim:
+            _line(ctx, prim)
         elif "icon" in prim:
             _draw_icon(ctx, prim)
         else:

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Checks the made sounds: every manifest entry has its mp3 (mono, 22050 Hz, not empty), and
-the global sounds that the app plays from the pool are all there."""
+the sounds that the app plays (the global pool's, the splash's welcome, the developer panel's
+bubbles) are all there."""
 import argparse
 import os
 import subprocess
@@ -21,7 +22,9 @@ def required_files():
     return (["audio/music/Toy_March_395777"]
             + [f"audio/sfx/_global/{n}" for n in GLOBAL_SFX]
             + [f"audio/lang/all/_global/{n}" for n in GLOBAL_VOICES]
-            + [f"audio/lang/all/_cursive-letters/c{i:02d}" for i in range(50)])
+            + [f"audio/lang/all/_cursive-letters/c{i:02d}" for i in range(50)]
+            + [f"audio/lang/{lang}/splash/welcome" for lang in LANGS]
+            + ["audio/example-section/bubbles-pop"])
 
 
 def sound_facts(path):

@@ -39,6 +39,19 @@ def stroke_file(root, name, strokes):
         json.dump({"strokes": strokes}, f)
 
 
+def edit_skeleton(root, name, change):
+    edit_json(root, f"anim/{name}.json", change)
+
+
+def bone(data, name):
+    return next(b for b in data["bones"] if b["name"] == name)
+
+
+def drop_slot(data, name):
+    data["slots"] = [s for s in data["slots"] if s["name"] != name]
+    del data["attachments"][name]
+
+
 GOOD_STROKE = {"name": "Path1", "segments": [[[100, 100], [200, 50], [300, 50], [400, 100]],
                                              [[400, 100], [450, 200], [450, 300], [400, 400]]],
                "smooth": [False, True]}
@@ -79,6 +92,30 @@ FAULTS = [
     ("stroke point in fractions",
      lambda r: stroke_file(r, "cursive-c10.json", [{"name": "0", "segments": [[[1.5, 2]]], "smooth": [False]}]),
      "whole art pixels"),
+    ("skeleton region of another size than its layer",
+     lambda r: edit_skeleton(r, "hero", lambda d: d["attachments"]["hero-head"]["hero-head"].update(width=250)),
+     'region "hero-head" is 250x'),
+    ("skeleton region from another atlas",
+     lambda r: edit_skeleton(r, "hero", lambda d: d["attachments"]["hero-head"]["hero-head"].update(texture="splash-sun")),
+     'region "splash-sun" is not in the atlas anim~1x'),
+    ("placing slot moved off its layer",
+     lambda r: edit_skeleton(r, "splashphant", lambda d: bone(d, "eye").update(x=bone(d, "eye")["x"] + 40)),
+     'slot "anim-splashphant-eye": region "anim-splashphant-eye" lies (+40.0, +0.0) art pixels off'),
+    ("no slot for the texture the scene lines the mascot up by",
+     lambda r: edit_skeleton(r, "splashphant", lambda d: drop_slot(d, "anim-splashphant-body")),
+     'has no slot "anim-splashphant-body"'),
+    ("title letter placed off its layer",
+     lambda r: edit_skeleton(r, "title", lambda d: bone(d, "splash-titlechar-2").update(y=0)),
+     'slot "splash-titlechar-2": region "splash-titlechar-2" lies'),
+    ("animation the splash plays is missing",
+     lambda r: edit_skeleton(r, "splashphant", lambda d: d["animations"].pop("add")),
+     'has no animation "add"'),
+    ("title letter seen before its turn",
+     lambda r: edit_skeleton(r, "title", lambda d: d["animations"]["in"]["bones"]["splash-titlechar-3"].pop("scale")),
+     'slot "splash-titlechar-3": shows at the start of "in"'),
+    ("subtitle cluster opaque before its turn",
+     lambda r: edit_skeleton(r, "subtitle", lambda d: d["animations"]["in"]["slots"].pop("splash-subchar-1")),
+     'slot "splash-subchar-1": shows at the start of "in"'),
 ]
 
 
@@ -86,8 +123,8 @@ class PackCheckTest(unittest.TestCase):
     def setUp(self):
         self.root = tempfile.mkdtemp(prefix="packcheck-test-")
         self.assets = os.path.join(self.root, "assets")
-        # Sounds, animations and stroke files of other tools are not needed here.
-        skip = {ASSETS: ["audio", "anim"], os.path.join(ASSETS, "data"): ["cursive"]}
+        # Sounds and stroke files of other tools are not needed here.
+        skip = {ASSETS: ["audio"], os.path.join(ASSETS, "data"): ["cursive"]}
         shutil.copytree(ASSETS, self.assets, ignore=lambda d, names: skip.get(d, []))
 
     def tearDown(self):

@@ -24,6 +24,7 @@ class PackCopy:
             for name in os.listdir(os.path.join(self.pack, "art")):
                 if name not in manifests:
                     os.remove(self.art(name))
+            shutil.rmtree(os.path.join(self.pack, "anim"), ignore_errors=True)
 
     def art(self, name):
         return os.path.join(self.pack, "art", name)
@@ -91,6 +92,55 @@ class BadManifestTest(unittest.TestCase):
     def test_malformed_json_names_its_line(self):
         line = self.pack.insert_layer("badges.json", '{"name": "badge-x" "kind": "image"}')
         self.expect_stop("badges.json", line, "malformed JSON")
+
+
+class BadRigTest(unittest.TestCase):
+    """A rig that does not fit its art document stops the generator at its line."""
+
+    def test_bad_rigs_name_file_and_line(self):
+        cases = [
+            ("hero.json", '"slots": [', '{"name": "hero-nose", "bone": "head", "layer": "hero-nose"},',
+             'layer "hero-nose" is not a layer of anim.psd'),
+            ("hero.json", '"slots": [', '{"name": "sun", "bone": "head", "layer": "splash-sun"},',
+             'layer "splash-sun" is not a layer of anim.psd'),
+            ("hero.json", '"bones": [', '{"name": "hat", "parent": "crown"},',
+             'bone "hat": parent "crown" is not a bone listed before it'),
+            ("splashphant.json", '"slots": [', '{"name": "x", "bone": "root", "layer": "splash-sun", "z": 1},',
+             'a slot: unknown field "z"'),
+            ("title.json", '"each": [', '{"layers": "^splash-nothing-[0-9]+$"},',
+             'matches no layer of splash.psd'),
+        ]
+        for rig, after, text, words in cases:
+            with self.subTest(words=words):
+                pack = PackCopy()
+                try:
+                    path = os.path.join(pack.pack, "anim", rig)
+                    with open(path, encoding="utf-8") as f:
+                        lines = f.read().split("\n")
+                    at = next(i for i, l in enumerate(lines) if after in l) + 1
+                    lines.insert(at, "  " + text)
+                    with open(path, "w", encoding="utf-8") as f:
+                        f.write("\n".join(lines))
+                    res = pack.run()
+                    self.assertEqual(res.returncode, 1, res.stdout + res.stderr)
+                    self.assertIn(f"{path}:{at + 1}:", res.stderr)
+                    self.assertIn(words, res.stderr)
+                finally:
+                    pack.close()
+
+    def test_animation_naming_an_unknown_bone_stops(self):
+        pack = PackCopy()
+        try:
+            path = os.path.join(pack.pack, "anim", "hero.json")
+            with open(path, encoding="utf-8") as f:
+                text = f.read()
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text.replace('"arm-left": {"rotate"', '"arm-lfet": {"rotate"', 1))
+            res = pack.run()
+            self.assertEqual(res.returncode, 1, res.stdout + res.stderr)
+            self.assertIn('animation "idle": unknown bone "arm-lfet"', res.stderr)
+        finally:
+            pack.close()
 
 
 class IncrementalTest(unittest.TestCase):
