@@ -1,5 +1,6 @@
 #include "content/scenes/Setup.hpp"
 
+#include "app/analytics/AnalyticsMan.hpp"
 #include "app/core/Navi.hpp"
 #include "app/models/SceneTrans.hpp"
 #include "app/utils/Warning.hpp"
@@ -37,7 +38,8 @@ void Setup::onPoolProgress(double ratio) {
 void Setup::onDidArrive(bool fromModal) {
     Scene::onDidArrive(fromModal);
     BadgeMan::ref().onCoreAssetsLoaded();
-    // analytics: the splash's transition is the first screen view
+    // The splash's transition is the first screen view.
+    AnalyticsMan::ref().beginTracking();
     Navi::ref().openScene(firstScene(), false, std::make_shared<SceneTrans>(SceneTrans::TRANS_PAN),
                           nullptr);
 }

@@ -62,7 +62,9 @@ Options parseOptions(const std::vector<std::string>& args) {
     Options o;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--headless") {
+        if (a == "--draw-shots-only") {
+            o.drawShotsOnly = true;
+        } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
@@ -89,6 +91,7 @@ std::string usageText() {
            "1280x800)\n"
            "  --ppi N             emulated screen density (phone 441, tablet 216, desktop 72)\n"
            "  --headless          no window: software drawing at a fixed 60 frames a second\n"
+           "  --draw-shots-only   headless: draw only the frames that a shot needs\n"
            "  --input FILE        replay timed touches and keys from FILE\n"
            "  --shots DIR         write the screenshots that the input file asks for into DIR\n"
            "  --until SECONDS     end the run after SECONDS\n"

@@ -18,6 +18,7 @@ struct Options {
     int screenHeight = 0;
     double ppi = 0; // 0: the device's default
     bool headless = false;
+    bool drawShotsOnly = false; // headless: draw only the frames a shot needs
     std::string inputFile;
     std::string shotsDir;
     double until = 0; // 0: run until closed

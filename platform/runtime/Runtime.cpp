@@ -501,6 +501,7 @@ void Runtime::Impl::writeShot(const std::string& name) {
 
 void Runtime::Impl::drawAndPresent() {
     bool force = !shotsDue.empty();
+    if (options.headless && options.drawShotsOnly && !force) return;
     bool drew = drawer ? drawer(force) : false;
     for (auto& name : shotsDue)
         writeShot(name);

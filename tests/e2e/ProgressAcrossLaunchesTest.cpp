@@ -2,42 +2,21 @@
 // stage survives the start, one made on another stage sends its module back to incomplete.
 #include "content/models/PlotData.hpp"
 #include "platform/runtime/KeyValueStore.hpp"
+#include "tests/support/AppProcess.hpp"
 #include "tests/support/TestPaths.hpp"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
 using runtime::KeyValueStore;
 using runtime::StoreValue;
-
-pid_t startApp(const std::string& dataDir, const std::vector<std::string>& extra) {
-    std::vector<std::string> args = {
-        testsupport::appExe(),   "--headless", "--data", dataDir, "--assets",
-        testsupport::assetsDir()};
-    args.insert(args.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    return pid;
-}
-
-int runApp(const std::string& dataDir, const std::vector<std::string>& extra) {
-    pid_t pid = startApp(dataDir, extra);
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using testsupport::runApp;
+using testsupport::startApp;
 
 std::shared_ptr<PlotData> drawingOn(double w, double h) {
     auto d = PlotData::plotDataWithProps(9, 1, w, h, 0.7);

@@ -5,13 +5,14 @@
 #include "app/core/Scene.hpp"
 #include "app/events/NaviEvent.hpp"
 #include "app/utils/RuntimeNativeStage.hpp"
-#include "platform/display/RuntimeEngine.hpp"
-#include "platform/runtime/Runtime.hpp"
 #include "content/Scenes.hpp"
 #include "content/scenes/Anim.hpp"
 #include "content/scenes/Debug.hpp"
+#include "content/scenes/LangGate.hpp"
 #include "content/scenes/Setup.hpp"
 #include "content/scenes/Splash.hpp"
+#include "platform/display/RuntimeEngine.hpp"
+#include "platform/runtime/Runtime.hpp"
 #include "tests/support/TestPaths.hpp"
 
 namespace testsupport {
@@ -22,6 +23,7 @@ namespace {
 void registerAppScenes() {
     Scenes::SCENE_SETUP.registerScene<Setup>();
     Scenes::SCENE_SPLASH.registerScene<Splash>();
+    Scenes::SCENE_LANG_GATE.registerScene<LangGate>();
     Scenes::SCENE_ANIM.registerScene<Anim>();
     Scenes::SCENE_DEBUG.registerScene<Debug>();
 }
@@ -30,8 +32,9 @@ void registerAppScenes() {
 
 AppRun::AppRun(std::string dataDirIn, const std::vector<std::string>& extraArgs)
     : dataDir(dataDirIn.empty() ? freshTempDir("app-run") : std::move(dataDirIn)) {
-    std::vector<std::string> args = {"--headless", "--assets", assetsDir(), "--data", dataDir,
-                                     "--shots",    binaryDir() + "/shots"};
+    std::vector<std::string> args = {
+        "--headless",           "--assets",         assetsDir(), "--data", dataDir, "--shots",
+        binaryDir() + "/shots", "--draw-shots-only"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     runtime::Runtime::ref().init(runtime::parseOptions(args));
     registerAppScenes();
@@ -77,7 +80,8 @@ bool AppRun::runUntilArrived(const std::string& sceneName, double maxSeconds) {
 }
 
 void AppRun::touch(int phase, double x, double y) {
-    if (auto* engine = main_->engine()) engine->engine().handleTouch(runtime::TouchPhase(phase), x, y);
+    if (auto* engine = main_->engine())
+        engine->engine().handleTouch(runtime::TouchPhase(phase), x, y);
 }
 
 void AppRun::tap(double x, double y) {

@@ -18,8 +18,8 @@ using testsupport::AppRun;
 constexpr double FRAME = AppRun::FRAME;
 
 // A data folder whose store already holds these fields.
-std::string storeWith(const std::vector<std::tuple<std::string, std::string, runtime::StoreValue>>&
-                          fields) {
+std::string
+storeWith(const std::vector<std::tuple<std::string, std::string, runtime::StoreValue>>& fields) {
     std::string dir = testsupport::freshTempDir("splash");
     runtime::KeyValueStore db(dir + "/store.db");
     for (const auto& [store, field, value] : fields)

@@ -53,7 +53,8 @@ TEST(InputScript, MalformedLineNamesItsLine) {
 
 TEST(Options, ParsesAndRejects) {
     auto o = parseOptions({"--window", "800x600", "--device", "phone", "--ppi", "441", "--headless",
-                           "--until", "2.5", "--data", "/tmp/d"});
+                           "--until", "2.5", "--data", "/tmp/d", "--scene", "Anim",
+                           "--draw-shots-only"});
     EXPECT_EQ(o.windowWidth, 800);
     EXPECT_EQ(o.windowHeight, 600);
     EXPECT_TRUE(o.isMobile());
@@ -61,6 +62,8 @@ TEST(Options, ParsesAndRejects) {
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.until, 2.5);
     EXPECT_EQ(o.dataDir, "/tmp/d");
+    EXPECT_EQ(o.startScene, "Anim");
+    EXPECT_TRUE(o.drawShotsOnly);
     const std::vector<std::vector<std::string>> bad = {{"--nope"},
                                                        {"--window"},
                                                        {"--window", "800"},
@@ -68,7 +71,8 @@ TEST(Options, ParsesAndRejects) {
                                                        {"--window", "8.5x6"},
                                                        {"--device", "watch"},
                                                        {"--ppi", "-3"},
-                                                       {"--until", "soon"}};
+                                                       {"--until", "soon"},
+                                                       {"--scene"}};
     for (auto& args : bad)
         EXPECT_THROW(parseOptions(args), UsageError) << args[0];
 }
