@@ -148,29 +148,29 @@ class SkeletonCheck:
 
     def check(self, name, data):
         where = f"anim/{name}.json"
-        spec = SKELETONS.get(name, {})
+        expected = SKELETONS.get(name, {})
         pose = Pose(data)
         offsets = {}
         for slot, att_name, region in regions(data):
             texture = region.get("texture", att_name)
-            if self.region_fits(where, name, spec, slot, texture, region):
+            if self.region_fits(where, name, expected, slot, texture, region):
                 offsets[slot["name"]] = self.offset(pose, slot, texture, region)
-        self.check_placing(where, name, spec, offsets)
-        if "origin" in spec:
-            self.check_origin(where, spec["origin"], offsets)
-        for anim in spec.get("plays", []):
+        self.check_placing(where, name, expected, offsets)
+        if "origin" in expected:
+            self.check_origin(where, expected["origin"], offsets)
+        for anim in expected.get("plays", []):
             if anim not in (data.get("animations") or {}):
                 self.c.fail(where, f'has no animation "{anim}", which the app plays')
-        if spec.get("starts_unseen") in (data.get("animations") or {}):
-            self.check_unseen(where, data, spec["starts_unseen"])
+        if expected.get("starts_unseen") in (data.get("animations") or {}):
+            self.check_unseen(where, data, expected["starts_unseen"])
 
-    def region_fits(self, where, name, spec, slot, texture, region):
+    def region_fits(self, where, name, expected, slot, texture, region):
         label = f'{where} slot "{slot["name"]}"'
         rec = self.records.get(texture)
         if rec is None:
             self.c.fail(label, f'region "{texture}" has no layout record')
             return False
-        atlas = region.get("atlas") or spec.get("atlas") or (rec["tas"] or [""])[0]
+        atlas = region.get("atlas") or expected.get("atlas") or (rec["tas"] or [""])[0]
         atlas = atlas + "-ui" if is_ui(texture) and not is_ui(atlas) else atlas
         for v in ((1, 1.5, 2) if is_ui(atlas) else (1, 2)):
             if texture not in self.c.atlases.get((atlas, float(v)), {}):
@@ -191,14 +191,14 @@ class SkeletonCheck:
         art_top = (rec["y"] - rec["regPercY"] * rec["height"]) * PX
         return left - art_left, top - art_top, texture
 
-    def check_placing(self, where, name, spec, offsets):
+    def check_placing(self, where, name, expected, offsets):
         """The scene lines the skeleton up by its first "anim-NAME-" texture; every placing slot
         must then land on its layer."""
         placing = {s: o for s, o in offsets.items() if s.startswith("anim-") and s in self.records}
         for slot, (_, _, texture) in placing.items():
             if texture != slot:
                 self.c.fail(f'{where} slot "{slot}"', f'shows "{texture}", not its own layer')
-        atlas = spec.get("atlas")
+        atlas = expected.get("atlas")
         prefix = f"anim-{name}-"
         names = sorted(n for n in self.c.atlases.get((atlas, 2.0), {}) if n.startswith(prefix)) if atlas else []
         if names and names[0] not in placing:

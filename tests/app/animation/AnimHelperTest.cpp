@@ -6,6 +6,7 @@
 #include "platform/runtime/Runtime.hpp"
 #include "platform/skeleton/SkeletonAnimation.hpp"
 #include "tests/support/AssetFixtures.hpp"
+#include "tests/support/LayoutRecord.hpp"
 #include "tests/support/TestPaths.hpp"
 
 #include <gtest/gtest.h>
@@ -35,33 +36,6 @@ json skeletonDoc() {
     })");
 }
 
-// A layout record with every field, at (x, y) of a w x h image pivoted at its centre.
-json record(double x, double y, double w, double h) {
-    return {{"x", x},
-            {"y", y},
-            {"regPercX", 0.5},
-            {"regPercY", 0.5},
-            {"hug", ""},
-            {"z", 0},
-            {"width", w},
-            {"height", h},
-            {"placeholder", false},
-            {"url", ""},
-            {"grid9", ""},
-            {"grid9W", ""},
-            {"grid9H", ""},
-            {"txt", ""},
-            {"html", ""},
-            {"md", ""},
-            {"txtprops", ""},
-            {"ds", ""},
-            {"clone", ""},
-            {"tilt", "0"},
-            {"proxy", ""},
-            {"doc", "hero.psd"},
-            {"tas", json::array({"hero"})}};
-}
-
 // A tablet (its board is scaled, so factors show), the atlas "hero" and the skeleton "hero"
 // in a scene's manager, and records in the global pool.
 class AnimHelperTest : public testing::Test {
@@ -80,7 +54,8 @@ protected:
         assets.loadQueue([](double) {});
         assets.addObject("hero", std::make_shared<const json>(skeletonDoc()));
         json records = json::object();
-        records["anim-hero-part"] = record(150, 300, 100, 50);
+        records["anim-hero-part"] =
+            layoutRecord({{"x", 150}, {"y", 300}, {"width", 100}, {"height", 50}});
         AssetPool::ref().addObject("textures", std::make_shared<const json>(records));
     }
     std::shared_ptr<skeleton::SkeletonAnimation> spawn() {

@@ -8,6 +8,7 @@
 #include "platform/display/Texture.hpp"
 #include "platform/display/TextureAtlas.hpp"
 #include "tests/support/FakeNativeStage.hpp"
+#include "tests/support/LayoutRecord.hpp"
 
 #include <algorithm>
 
@@ -29,31 +30,7 @@ display::Stage& LayoutFixture::stage() {
 }
 
 void LayoutFixture::record(const std::string& name, const json& fields) {
-    json r = {{"x", 0},
-              {"y", 0},
-              {"regPercX", 0.5},
-              {"regPercY", 0.5},
-              {"hug", ""},
-              {"z", 0},
-              {"width", 10},
-              {"height", 10},
-              {"placeholder", false},
-              {"url", ""},
-              {"grid9", ""},
-              {"grid9W", ""},
-              {"grid9H", ""},
-              {"txt", ""},
-              {"html", ""},
-              {"md", ""},
-              {"txtprops", ""},
-              {"ds", ""},
-              {"clone", ""},
-              {"tilt", "0"},
-              {"proxy", ""},
-              {"doc", "test.psd"},
-              {"tas", json::array({"test"})}};
-    r.update(fields);
-    textures_[name] = r;
+    textures_[name] = layoutRecord(fields);
     publish();
 }
 

@@ -10,8 +10,11 @@
 #include "platform/runtime/Options.hpp"
 #include "platform/runtime/Runtime.hpp"
 #include "tests/support/FakeNativeStage.hpp"
+#include "tests/support/LayoutRecord.hpp"
 #include "tests/support/SoftwareScreen.hpp"
 #include "tests/support/TestPaths.hpp"
+
+#include "tests/support/LayoutRecord.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -62,29 +65,12 @@ struct TabBtnTest : ::testing::Test {
         tick2 = std::make_shared<Img>("tab-tick-2");
     }
     static json record(double x, double y, double regPercX) {
-        return {{"x", x},
-                {"y", y},
-                {"regPercX", regPercX},
-                {"regPercY", 0},
-                {"hug", ""},
-                {"z", 0},
-                {"width", 10},
-                {"height", 10},
-                {"placeholder", false},
-                {"url", ""},
-                {"grid9", ""},
-                {"grid9W", ""},
-                {"grid9H", ""},
-                {"txt", ""},
-                {"html", ""},
-                {"md", ""},
-                {"txtprops", ""},
-                {"ds", ""},
-                {"clone", ""},
-                {"tilt", "0"},
-                {"proxy", ""},
-                {"doc", "tab.psd"},
-                {"tas", json::array({"tab"})}};
+        return testsupport::layoutRecord({{"x", x},
+                                          {"y", y},
+                                          {"regPercX", regPercX},
+                                          {"regPercY", 0},
+                                          {"doc", "tab.psd"},
+                                          {"tas", json::array({"tab"})}});
     }
     static void publishRecords() {
         json t = {{"tab-btn", record(100, 200, 0)},     {"tab-btn-ui", record(100, 200, 0)},
