@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the app for a few seconds in a real X window under Xvfb and checks that it drew a frame:
-# a screenshot of the X screen must show the start colour where the window is.
+# a screenshot of the X screen must show the boot's start colour or, once it has come in, the
+# splash's background where the window is.
 set -euo pipefail
 build=${1:-build/release}
 app="$build/pelmora-hindi"
@@ -28,8 +29,9 @@ if [[ $status -ne 0 ]]; then
 fi
 # The 1024x768 window is centred on the 1280x1024 screen.
 colour=$(convert "$work/screen.png" -format '%[hex:p{640,512}]' info:)
-if [[ "${colour:0:6}" != "007A72" ]]; then
-    echo "smoke: expected the start colour 007A72 at the window's centre, found $colour"
+if [[ "${colour:0:6}" != "007A72" && "${colour:0:6}" != "4AC393" ]]; then
+    echo "smoke: expected 007A72 (boot) or 4AC393 (splash) at the window's centre, found $colour"
     cat "$work/app.log"; exit 1
 fi
-echo "smoke: the app drew its first frame in an X window"
+cp "$work/screen.png" "$build/smoke-screen.png"
+echo "smoke: the app drew its frames in an X window (${colour:0:6} at the centre)"
