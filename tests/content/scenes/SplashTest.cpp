@@ -1,5 +1,6 @@
 #include "content/scenes/Splash.hpp"
 
+#include "app/analytics/AnalyticsMan.hpp"
 #include "app/core/Navi.hpp"
 #include "app/media/AudioMan.hpp"
 #include "content/Scenes.hpp"
@@ -46,7 +47,13 @@ TEST(Splash, MovesOnToTheGate4Point4SecondsAfterArrivingWhenNoLanguageIsStored) 
     SplashRun run;
     ASSERT_TRUE(run.app.runUntil([&] { return run.requested("LangGate"); }, 6));
     EXPECT_NEAR(run.sinceArrival(), Splash::WAIT_BEFORE_MOVING_ON, 2 * FRAME);
+    EXPECT_EQ(AnalyticsMan::ref().lastTrackedSceneUID, "LangGate");
     EXPECT_TRUE(run.app.runUntilArrived("LangGate"));
+}
+
+TEST(Splash, IsTheFirstScreenView) {
+    SplashRun run;
+    EXPECT_EQ(AnalyticsMan::ref().lastTrackedSceneUID, "Splash");
 }
 
 TEST(Splash, ATapMovesOnAtOnceAndOnlyOnce) {
