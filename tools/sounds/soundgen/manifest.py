@@ -3,7 +3,7 @@ import json
 import os
 import re
 
-KINDS = ("sox", "speak", "tune", "speakLetters")
+KINDS = ("sox", "speak", "tune", "song", "speakLetters")
 
 
 class ManifestError(Exception):
@@ -73,6 +73,9 @@ def _entry_jobs(path, text, entry, letters):
         _need(path, text, anchor, recipe, ("voice", "text"))
     if kind == "tune":
         _need(path, text, anchor, recipe, ("tempo", "parts"))
+    if kind == "song":
+        _need(path, text, anchor, recipe, ("voice", "lines", "times", "tempo", "parts",
+                                           "introBars", "lineBars", "closeBars", "pitches"))
     return [{"file": entry["file"], "kind": kind, "post": post, "recipe": recipe, "where": path}]
 
 
