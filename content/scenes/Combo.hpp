@@ -59,6 +59,8 @@ public:
 
     void goBack();
     void killSeqTweens();
+    // The sling waits for a press.
+    bool takesTouches() const { return touchListener_ != 0; }
 
     // The pair sequence, the sling and the equation.
     void seq0();

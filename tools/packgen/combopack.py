@@ -20,7 +20,9 @@ from manifest import letter_text
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CHAR_H = 155  # every letter image: the resting scale 0.85 makes it 131.75 points
-CHAR_Y = 597.5  # centred on the stage at rest (Combo::charY)
+# Letter images hang from their record's y, as the menu's letters hang from their line: at 520
+# a letter rests centred on the stage (Combo::charY) and the menu lands its own letter there.
+CHAR_Y = 520
 CHAR_SIZE = 112
 LINE_H = 84
 LINE_SIZE = 58
@@ -85,7 +87,7 @@ def text_metrics(texts):
 
 
 def text_layer(name, text, baseline, fill, edge=None, size=CHAR_SIZE, h=CHAR_H, y=CHAR_Y,
-               max_w=None):
+               max_w=None, hang=True):
     """An image `h` tall whose text (em `size`) stands on `baseline` from the image's top, so
     that images of one kind share their base line; narrowed to `max_w` by a smaller size."""
     fnt = shaping.font("deva")
@@ -102,7 +104,10 @@ def text_layer(name, text, baseline, fill, edge=None, size=CHAR_SIZE, h=CHAR_H, 
     # An edge goes under the fill, so that the letter keeps its full weight.
     draw = [dict(prim, stroke=edge, lw=7)] if edge else []
     draw.append(dict(prim, fill=fill))
-    return {"name": name, "kind": "image", "x": 512, "y": y, "w": r2(w), "h": h, "draw": draw}
+    layer = {"name": name, "kind": "image", "x": 512, "y": y, "w": r2(w), "h": h, "draw": draw}
+    if hang:
+        layer["reg"] = [0.5, 0]
+    return layer
 
 
 def baseline_for(texts, size, h):
@@ -128,7 +133,8 @@ def manifest(key, entry, letters, baseline, line_baseline):
         layers.append(text_layer(f"cb-join-{key}-{i}", j, baseline, JOIN_FILL, JOIN_EDGE))
     for i, text in enumerate(entry["song_lines"]):
         layers.append(text_layer(f"cb-song-{key}-{i}", text, line_baseline, LINE_FILL,
-                                 size=LINE_SIZE, h=LINE_H, y=384 + 124 * i, max_w=LINE_MAX_W))
+                                 size=LINE_SIZE, h=LINE_H, y=384 + 124 * i, max_w=LINE_MAX_W,
+                                 hang=False))
     if key != "m00":
         shared = [l["name"] for l in COMMON] + ARROWS
         layers += [{"name": n, "kind": "ref", "atlas": f"combo-{key}"} for n in shared]
