@@ -620,7 +620,9 @@ void Combo::limitFireVel(double factor) {
 
 void Combo::updateRopeAngs(bool duringFiring) {
     if (!charA) return;
-    const double x = charA->x(), y = charA->y();
+    // The letter's centre, whatever its pivot.
+    const auto box = charA->getBounds(this);
+    const double x = box.x + box.width / 2, y = box.y + box.height / 2;
     const double phi = MathsUtils::angleRadBetweenPoints(x, y, ropeOriginT.x, ropeOriginT.y);
     double ropeX = x;
     double r = phi + deg(90);
