@@ -128,6 +128,7 @@ private:
     void chooseAutoMove();
     void openBadgeAttain();
     void startAutoPan();
+    void takeInput();
     void listenForInput();
     void stopListening();
     void cancelAutoPan();
