@@ -15,7 +15,8 @@ import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from combo import ComboCheck  # noqa: E402
-from skeletons import SkeletonCheck  # noqa: E402
+from modules import ModuleCheck, skeleton_expectations  # noqa: E402
+from skeletons import SKELETONS, SkeletonCheck  # noqa: E402
 
 FIELDS = ["x", "y", "regPercX", "regPercY", "hug", "z", "width", "height", "placeholder", "url",
           "grid9", "grid9W", "grid9H", "txt", "html", "md", "txtprops", "ds", "clone", "tilt",
@@ -330,7 +331,9 @@ class Checker:
         self.check_combo(combo)
         ComboCheck(self, records).run(combo)
         self.check_strokes()
+        SKELETONS.update(skeleton_expectations())
         skeletons = SkeletonCheck(self, records).run()
+        ModuleCheck(self, records).run()
         self.check_size()
         return len(records), len(self.atlases), len(tags), skeletons
 
