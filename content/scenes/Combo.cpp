@@ -936,8 +936,11 @@ void Combo::beginSong() {
     killSeqTweens();
     const double fullH = charB->height() / charB->scaleY();
     const double scale = std::min(fullH, b0 - 90 * F()) / fullH;
+    // The letter's middle goes to the middle of the space, whatever its pivot.
+    const auto box = charB->getBounds(this);
+    const double middle = (box.y + box.height / 2 - charB->y()) / charB->scaleY();
     slot(0, charB, 0.6, T::EASE_IN_OUT)
-        .animate(charB, &DO::y, &DO::setY, rnd(b0 / 2))
+        .animate(charB, &DO::y, &DO::setY, rnd(b0 / 2 - middle * scale))
         .animate(charB, &DO::scaleX, &DO::setScale, scale)
         .setDelay(0.4);
     audioBtnWrapper->setVisible(true);

@@ -123,11 +123,26 @@ def module_texts(entry, letters):
     return vowel, cons, joins
 
 
+def letter_texts(mods, letters):
+    texts = []
+    for entry in mods.values():
+        vowel, cons, joins = module_texts(entry, letters)
+        texts += [vowel] + cons + joins
+    return texts
+
+
+def vowel_layer(name, key, mods, letters):
+    """The vowel of module `key` as the scene shows it, under `name`: the module menu shows the
+    same image, so that the letter it flies in lands exactly on the scene's own."""
+    baseline = baseline_for(letter_texts(mods, letters), CHAR_SIZE, CHAR_H)
+    return text_layer(name, module_texts(mods[key], letters)[0], baseline, WHITE)
+
+
 def manifest(key, entry, letters, baseline, line_baseline):
     vowel, cons, joins = module_texts(entry, letters)
     if joins != entry["joins"]:
         raise SystemExit(f"combo.json {key}: joins {entry['joins']} are not {joins}")
-    layers = [text_layer(f"cb-char-{key}", vowel, baseline, WHITE)]
+    layers = [text_layer(f"cb-char-{key}", vowel, baseline, WHITE)]  # as vowel_layer
     for i, (c, j) in enumerate(zip(cons, joins)):
         layers.append(text_layer(f"cb-part-{key}-{i}", c, baseline, WHITE))
         layers.append(text_layer(f"cb-join-{key}-{i}", j, baseline, JOIN_FILL, JOIN_EDGE))
@@ -252,12 +267,8 @@ def main():
     if args.measure:
         measure(mods, args.pack)
         write_data(data_path, mods)
-    texts, lines = [], []
-    for entry in mods.values():
-        vowel, cons, joins = module_texts(entry, letters)
-        texts += [vowel] + cons + joins
-        lines += entry["song_lines"]
-    baseline = baseline_for(texts, CHAR_SIZE, CHAR_H)
+    lines = [line for entry in mods.values() for line in entry["song_lines"]]
+    baseline = baseline_for(letter_texts(mods, letters), CHAR_SIZE, CHAR_H)
     line_baseline = baseline_for(lines, LINE_SIZE, LINE_H)
     common = {"note": "Shared by every combination atlas: signs, sling, arrows, audio button.",
               "doc": "combo-common.psd", "atlas": "combo-m00",

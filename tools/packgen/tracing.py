@@ -13,6 +13,8 @@ import os
 from jsonlines import LDict, SourceError, load
 from manifest import MATRA
 
+import combopack
+
 SOURCE = "tools/packgen/tracing.py"
 PX = 2  # art pixels per art point
 BOARD_CX, BOARD_CY = 1024, 768  # art pixels
@@ -247,9 +249,9 @@ def _txt_layer(src, tx, key):
         return _image(f"cv-txt-{key}", 512, TXT_ALIGN_Y, g.w_pt * CHAR_SCALE, g.h_pt * CHAR_SCALE,
                       g.prims(CHAR_SCALE))
     if tx == "cb":
-        vowel = src.combo[key]["b_char"]
-        return _image(f"cb-txt-{key}", 512, TXT_ALIGN_Y, 200, COMBO_TXT_H,
-                      [{"letter": vowel, "box": [4, 4, 192, COMBO_TXT_H - 8], "fill": "#FFFFFF"}])
+        # The combination scene's vowel image itself, so that the letter flown from the menu
+        # lands on the scene's own and flies back onto the menu's.
+        return combopack.vowel_layer(f"cb-txt-{key}", key, src.combo, src.letters)
     # One type size for every word, so that the menu's words read as one row of text.
     return _image(f"cz-txt-{key}", 512, TXT_ALIGN_Y, CLOZE_TXT_W, CLOZE_TXT_H,
                   [{"letters": src.cloze[key]["chars"], "box": [6, 6, CLOZE_TXT_W - 12, CLOZE_TXT_H - 12],
