@@ -16,34 +16,46 @@
 #include <exception>
 #include <random>
 #include <stdexcept>
+#include <utility>
 
 namespace {
+
+AdMan* instance = nullptr;
+std::optional<AdMan::Settings> startSettings_;
 
 constexpr double SAFE_AREA_BOTTOM_ART_PTS = 50;
 const std::vector<std::string> CONTENT_RATINGS = {"G", "PG", "T", "MA"};
 
 } // namespace
 
+AdMan::Settings AdMan::configSettings() {
+    return {Config::ADS_ENABLED, Config::AD_BANNERS_ENABLED, Config::AD_INTERSTITIALS_ENABLED,
+            Config::AD_PAGE_LOADS_PER_FIRST_INTERSTITIAL, Config::AD_PAGE_LOADS_PER_INTERSTITIAL,
+            Config::AD_PAGE_AUTO_INCREMENT_PAGE_COUNTER, Config::AD_AUTO_LAUNCH_INTERSTITIAL_MODE,
+            Config::ADMOB_IS_CHILD_DIRECTED, Config::ADMOB_MAX_CONTENT_RATING,
+            Config::ADMOB_CONSENT_TAG_FOR_UNDER_AGE_OF_CONSENT, Config::ADMOB_CONSENT_DEBUG,
+            Config::ADMOB_CONSENT_TEST_DEVICE_IDS,
+            Config::ADMOB_DEBUG_TEST_DEVICE_ENABLED ? Config::ADMOB_DEBUG_TEST_DEVICE_IDS
+                                                    : std::vector<std::string>{},
+            // The Android pair serves on every platform.
+            Config::ADMOB_AND_BANNER_UNIT_ID, Config::ADMOB_AND_INTERSTITIAL_UNIT_ID};
+}
+
 AdMan::Settings& AdMan::startSettings() {
-    static Settings s{
-        Config::ADS_ENABLED, Config::AD_BANNERS_ENABLED, Config::AD_INTERSTITIALS_ENABLED,
-        Config::AD_PAGE_LOADS_PER_FIRST_INTERSTITIAL, Config::AD_PAGE_LOADS_PER_INTERSTITIAL,
-        Config::AD_PAGE_AUTO_INCREMENT_PAGE_COUNTER, Config::AD_AUTO_LAUNCH_INTERSTITIAL_MODE,
-        Config::ADMOB_IS_CHILD_DIRECTED, Config::ADMOB_MAX_CONTENT_RATING,
-        Config::ADMOB_CONSENT_TAG_FOR_UNDER_AGE_OF_CONSENT, Config::ADMOB_CONSENT_DEBUG,
-        Config::ADMOB_CONSENT_TEST_DEVICE_IDS,
-        Config::ADMOB_DEBUG_TEST_DEVICE_ENABLED ? Config::ADMOB_DEBUG_TEST_DEVICE_IDS
-                                                : std::vector<std::string>{},
-        // The Android pair serves on every platform.
-        Config::ADMOB_AND_BANNER_UNIT_ID, Config::ADMOB_AND_INTERSTITIAL_UNIT_ID};
-    return s;
+    if (!startSettings_) startSettings_ = configSettings();
+    return *startSettings_;
 }
 
 AdMan& AdMan::ref() {
-    // Never destroyed: the banners are display objects and may outlive the frame clock, and
-    // the client's callbacks hold this manager.
-    static AdMan* instance = new AdMan;
+    // Never destroyed in a run: the banners are display objects and may outlive the frame
+    // clock, and the client's callbacks hold this manager.
+    if (!instance) instance = new AdMan;
     return *instance;
+}
+
+void AdMan::resetForTests() {
+    delete std::exchange(instance, nullptr);
+    startSettings_.reset();
 }
 
 AdMan::AdMan() : settings_(startSettings()) {

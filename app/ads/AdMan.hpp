@@ -44,8 +44,11 @@ public:
     };
     // What the first ref() will use; a test may change it before that call.
     static Settings& startSettings();
+    static Settings configSettings();
 
     static AdMan& ref();
+    // Tests only: drops the instance; the next ref() makes a fresh one.
+    static void resetForTests();
     AdMan(const AdMan&) = delete;
     AdMan& operator=(const AdMan&) = delete;
 

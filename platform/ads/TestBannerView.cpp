@@ -46,7 +46,7 @@ void TestBannerView::build() {
     sprite_ = std::make_shared<display::Sprite>();
     sprite_->setName("test-network-banner");
     sprite_->addChild(std::make_shared<display::Quad>(w, h, STRIP_COL));
-    auto picture = std::make_shared<display::Image>(TestPictures::get(TestPictures::BANNER));
+    auto picture = std::make_shared<display::Image>(network_.pictures().get(TestPictures::BANNER));
     double fit = std::min(
         {1.0, (w - 2 * PADDING_PTS) / picture->width(), (h - 2 * PADDING_PTS) / picture->height()});
     picture->setScale(std::max(0.0, fit));

@@ -71,14 +71,15 @@ std::shared_ptr<display::Sprite> TestInterstitial::buildSheet(double w, double h
     auto sheet = std::make_shared<display::Sprite>();
     sheet->setName("test-network-interstitial");
     sheet->addChild(std::make_shared<display::Quad>(w, h, SHEET_COL));
-    auto picture = std::make_shared<display::Image>(TestPictures::get(TestPictures::INTERSTITIAL));
+    auto picture =
+        std::make_shared<display::Image>(network_.pictures().get(TestPictures::INTERSTITIAL));
     double fit =
         std::min(w * PICTURE_SHARE / picture->width(), h * PICTURE_SHARE / picture->height());
     picture->setScale(fit);
     picture->setPosition(std::round((w - picture->width()) / 2),
                          std::round((h - picture->height()) / 2));
     sheet->addChild(picture);
-    auto closeBtn = std::make_shared<display::Button>(TestPictures::get(TestPictures::CLOSE));
+    auto closeBtn = std::make_shared<display::Button>(network_.pictures().get(TestPictures::CLOSE));
     closeBtn->setName(TestPictures::CLOSE);
     closeBtn->setPosition(w - closeBtn->width() - CLOSE_MARGIN_PTS, CLOSE_MARGIN_PTS);
     sheet->addChild(closeBtn);

@@ -10,10 +10,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace ads {
 
 namespace {
+
+TestNetwork* instance = nullptr;
 
 constexpr double START_SHARE = 0.25;
 constexpr double CONSENT_SHARE = 0.5;
@@ -27,9 +30,13 @@ int outcomeAt(const std::vector<int>& outcomes, int index) {
 } // namespace
 
 TestNetwork& TestNetwork::ref() {
-    // Never destroyed: views it made may be released after the runtime has gone.
-    static TestNetwork* instance = new TestNetwork;
+    // Never destroyed in a run: views it made may be released after the runtime has gone.
+    if (!instance) instance = new TestNetwork;
     return *instance;
+}
+
+void TestNetwork::resetForTests() {
+    delete std::exchange(instance, nullptr);
 }
 
 TestNetwork::TestNetwork() {

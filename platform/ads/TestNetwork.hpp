@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/ads/AdClient.hpp"
 #include "platform/ads/TestNetworkBehaviour.hpp"
+#include "platform/ads/TestPictures.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -18,6 +19,8 @@ public:
     static inline const std::string CONSENT_FIELD = "consent";
 
     static TestNetwork& ref();
+    // Tests only: drops the instance; the next ref() makes a fresh one.
+    static void resetForTests();
     TestNetwork(const TestNetwork&) = delete;
     TestNetwork& operator=(const TestNetwork&) = delete;
 
@@ -53,6 +56,7 @@ public:
     // The outcome of the next banner or interstitial load: 0 fills, else an error code.
     int nextBannerOutcome();
     int nextInterstitialOutcome();
+    TestPictures& pictures() { return pictures_; }
     // Keeps the form's answer for later launches.
     void keepConsent(bool personalised);
 
@@ -60,6 +64,7 @@ private:
     TestNetwork();
 
     TestNetworkBehaviour behaviour_;
+    TestPictures pictures_;
     std::optional<RequestConfiguration> config_;
     std::optional<ConsentRequest> consentRequest_;
     bool initialized_ = false;

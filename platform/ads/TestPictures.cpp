@@ -45,10 +45,13 @@ std::unique_ptr<display::TextureAtlas> loadAtlas() {
 
 } // namespace
 
+TestPictures::TestPictures() = default;
+TestPictures::~TestPictures() = default;
+
 const display::TextureAtlas* TestPictures::atlas() {
-    // Read once per run and never freed: its texture may outlive the renderer.
-    static const display::TextureAtlas* loaded = loadAtlas().release();
-    return loaded;
+    if (!tried_) atlas_ = loadAtlas();
+    tried_ = true;
+    return atlas_.get();
 }
 
 std::shared_ptr<display::Texture> TestPictures::get(const std::string& name) {

@@ -18,6 +18,7 @@ SKELETONS = {
     "subtitle": {"atlas": "splash", "plays": ["in"], "origin": "splash-subtitle-lite",
                  "starts_unseen": "in"},
     "hero": {"atlas": "anim", "plays": []},
+    "attainphant": {"atlas": "badge-attain", "plays": ["main", "add", "throw"]},
 }
 
 

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Checks the made sounds: every manifest entry has its mp3 (mono, 22050 Hz, not empty), and
 the sounds that the app plays (the global pool's, the splash's welcome, the developer panel's
-bubbles) are all there."""
+bubbles, the home screen's and the badge award's) are all there."""
 import argparse
 import os
 import subprocess
@@ -24,7 +24,12 @@ def required_files():
             + [f"audio/lang/all/_global/{n}" for n in GLOBAL_VOICES]
             + [f"audio/lang/all/_cursive-letters/c{i:02d}" for i in range(50)]
             + [f"audio/lang/{lang}/splash/welcome" for lang in LANGS]
-            + ["audio/example-section/bubbles-pop"])
+            + ["audio/example-section/bubbles-pop"]
+            + ["audio/sfx/home/home-slide"]
+            + [f"audio/lang/{lang}/home/home-prompt" for lang in LANGS]
+            + [f"audio/sfx/badge-attain/{n}" for n in ("badge-drums-short", "badge-drums",
+                                                       "badge-angels")]
+            + [f"audio/lang/{lang}/badge-attain/badge-exclaim" for lang in LANGS])
 
 
 def sound_facts(path):
