@@ -15,6 +15,7 @@
 #include "content/managers/LangMan.hpp"
 #include "content/scenes/Home.hpp"
 #include "content/themes/AppTheme.hpp"
+#include "platform/ads/TestNetwork.hpp"
 #include "platform/display/Juggler.hpp"
 #include "platform/display/Transitions.hpp"
 #include "platform/runtime/KeyValueStore.hpp"
@@ -34,6 +35,7 @@ void CleanState::reset() {
     BadgeMan::resetForTests();
     LangMan::resetForTests();
     AdMan::resetForTests();
+    ads::TestNetwork::resetForTests();
     AudioMan::resetForTests();
     display::Juggler::main().resetForTests();
     AppTheme::resetForTests();
