@@ -175,8 +175,9 @@ VOICES = {
     "combo-prompt": ("Pull the letter back, then let it go!",
                      "अक्षर को पीछे खींचो, फिर छोड़ दो!"),
     "combo-and": ("and", "और"),
-    "combo-makes": ("makes", "मिलकर बना"),
-    "combo-next": ("Here comes the next one!", "अब अगला अक्षर!"),
+    # Said between two sounds of the equation's reading, 0.6 s apart: short words.
+    "combo-makes": ("makes", "बना"),
+    "combo-next": ("Next one!", "अगला!"),
 }
 EFFECTS = {
     "combo-stretch": ["synth", "0.45", "sine", "180-420", "tremolo", "28", "60", "vol", "0.6",
