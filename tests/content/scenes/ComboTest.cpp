@@ -6,10 +6,13 @@
 #include "app/display/Img.hpp"
 #include "app/media/AudioMan.hpp"
 #include "app/models/SceneLoadInfo.hpp"
+#include "app/sprites/ConstantHolder.hpp"
 #include "content/AssetPool.hpp"
 #include "content/Scenes.hpp"
 #include "content/managers/AppMan.hpp"
+#include "content/models/Activity.hpp"
 #include "content/models/Module.hpp"
+#include "content/scenes/CursiveMenu.hpp"
 #include "platform/display/Juggler.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/display/Tween.hpp"
@@ -62,7 +65,8 @@ struct FakeChannel : runtime::SoundChannel {
 // The app opened straight on the combination scene (module m00) with stand-ins for the
 // scenes it leaves to.
 struct ComboRun {
-    explicit ComboRun(bool sfxOn = true) : app("", {"--scene", "Combo"}) {
+    explicit ComboRun(bool sfxOn = true, std::string dataDir = "")
+        : app(std::move(dataDir), {"--scene", "Combo"}) {
         app.standIn(Scenes::SCENE_HOME);
         app.standIn(Scenes::SCENE_CURSIVE_MENU);
         AudioMan::ref().setSfxEnabled(sfxOn);
@@ -472,4 +476,59 @@ TEST(Combo, BackDuringTheFlightStopsItWhereItIs) {
     const auto* info = Navi::ref().current();
     EXPECT_EQ(info->configData, (json{{"pageIndex", 0}, {"actKey", "combo"}}));
     EXPECT_FALSE(AppMan::ref().moduleForKey("m00")->complete());
+}
+
+TEST(Combo, TakesOverTheLetterThatTheMenuFliesIn) {
+    ComboRun run;
+    ASSERT_TRUE(run.waitForSling());
+    // The real menu page, then the module's column.
+    Scenes::SCENE_CURSIVE_MENU.registerScene<CursiveMenu>();
+    run.app.tap(33, 33);
+    ASSERT_TRUE(run.app.runUntilArrived("CursiveMenu", 5));
+    run.app.tap(CursiveMenu::centerXForMod(*AppMan::ref().moduleForKey("m00")), 600);
+    ASSERT_EQ(run.app.nextName(), "Combo");
+    auto& combo = *dynamic_cast<Combo*>(Navi::ref().next()->scene.get());
+    ASSERT_TRUE(run.app.runUntil([&] { return combo.charB != nullptr; }, 2));
+    EXPECT_FALSE(combo.charB->visible());
+    EXPECT_FALSE(combo.getChildByName("common-back-btn-ui")->visible());
+    std::shared_ptr<display::DisplayObject> flown;
+    ASSERT_TRUE(run.app.runUntil(
+        [&] { return (flown = ConstantHolder::ref().getChildByName("cv-char")) != nullptr; }, 2));
+    std::weak_ptr<display::DisplayObject> watched = flown;
+    double lastX = 0, lastY = 0, lastScale = 0;
+    ASSERT_TRUE(run.app.runUntil(
+        [&] {
+            if (auto f = watched.lock()) lastX = f->x(), lastY = f->y(), lastScale = f->scaleX();
+            return run.app.currentName() == "Combo" && !Navi::ref().locked();
+        },
+        5));
+    flown.reset();
+    EXPECT_TRUE(watched.expired()) << "the overlay let go of the menu's letter";
+    EXPECT_EQ(lastX, 512);
+    EXPECT_EQ(lastY, Combo::charY("cb-txt-m00"));
+    EXPECT_EQ(lastScale, Combo::CHAR_RESTING_SCALE);
+    EXPECT_EQ(Combo::charY("cb-txt-m00"), Combo::charY("cb-char-m00"));
+    EXPECT_TRUE(combo.charB->visible());
+    EXPECT_EQ(combo.charB->x(), lastX);
+    EXPECT_EQ(combo.charB->y(), lastY);
+    EXPECT_TRUE(combo.getChildByName("common-back-btn-ui")->visible());
+    EXPECT_EQ(ConstantHolder::ref().numChildren(), 0);
+}
+
+TEST(Combo, AFinishedModuleShowsItsVowelFinishedAndEarnsNoNewBadge) {
+    std::string dataDir;
+    {
+        AppRun first;
+        AppMan::ref().moduleForKey("m00")->setComplete(true);
+        dataDir = first.dataDir;
+    }
+    testsupport::CleanState::reset();
+    ComboRun run(true, dataDir);
+    auto& c = run.combo();
+    const auto act = AppMan::ref().activityForKey("combo");
+    EXPECT_EQ(c.charB->color(), act->cursiveBrushCol);
+    ASSERT_TRUE(run.waitForSling());
+    EXPECT_EQ(c.charB->color(), act->cursiveBrushCol);
+    run.skipToSong();
+    EXPECT_FALSE(c.moduleCompletedForFirstTime);
 }
