@@ -487,7 +487,9 @@ TEST(Combo, TakesOverTheLetterThatTheMenuFliesIn) {
     ASSERT_TRUE(run.app.runUntilArrived("CursiveMenu", 5));
     run.app.tap(CursiveMenu::centerXForMod(*AppMan::ref().moduleForKey("m00")), 600);
     ASSERT_EQ(run.app.nextName(), "Combo");
-    auto& combo = *dynamic_cast<Combo*>(Navi::ref().next()->scene.get());
+    auto* next = dynamic_cast<Combo*>(Navi::ref().next()->scene.get());
+    ASSERT_TRUE(next) << typeid(*Navi::ref().next()->scene).name();
+    auto& combo = *next;
     ASSERT_TRUE(run.app.runUntil([&] { return combo.charB != nullptr; }, 2));
     EXPECT_FALSE(combo.charB->visible());
     EXPECT_FALSE(combo.getChildByName("common-back-btn-ui")->visible());
