@@ -169,6 +169,8 @@ TEST(Combo, APairIsIntroducedOnItsTimeline) {
     ComboRun run;
     auto& c = run.combo();
     const double restY = Combo::charY("cb-part-m00-0");
+    const auto act = AppMan::ref().activityForKey("combo");
+    EXPECT_EQ(c.charB->color(), act->cursiveGuideCol);
     auto seen = firstTimes(
         run,
         {{"vowel sound", [] { return AudioMan::ref().isSoundPlaying("c01"); }},
@@ -189,6 +191,8 @@ TEST(Combo, APairIsIntroducedOnItsTimeline) {
         ASSERT_TRUE(seen.count(name)) << name;
         EXPECT_NEAR(seen[name], t, 3 * FRAME) << name;
     }
+    // The first pulse of an unfinished module's vowel turned it to the finished colour.
+    EXPECT_EQ(c.charB->color(), act->cursiveBrushCol);
 }
 
 TEST(Combo, ATapFliesRightAtTheLeastSpeedAndSettlesOnItsFirstHit) {
