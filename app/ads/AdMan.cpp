@@ -17,3 +17,53 @@ int AdMan::presentConsentFormIfRequired(std::function<void()>) {
     // The client is not started (isEnabled_ stays false): no form to wait for.
     return 0;
 }
+
+void AdMan::preloadConsentForm() {}
+
+void AdMan::resetConsent() {}
+
+display::Rectangle AdMan::showBannerAtBottom() {
+    return {};
+}
+
+display::Rectangle AdMan::showBannerAtBottomWithOffsetY(double) {
+    return {};
+}
+
+display::Rectangle AdMan::showBannerAtTop(std::optional<double>, std::optional<double>) {
+    return {};
+}
+
+display::Rectangle AdMan::showBannerAtY(double) {
+    return {};
+}
+
+void AdMan::hideBanner() {
+    bannerVisibleState_ = false;
+}
+
+double AdMan::getBannerHeight() const {
+    return 0;
+}
+
+void AdMan::setBannerOffsetFromBottom(double) {}
+
+double AdMan::iPhoneSafeAreaBottomHeight() const {
+    return 0;
+}
+
+void AdMan::beginTrackingPageLoads() {
+    trackingPageLoads_ = true;
+}
+
+void AdMan::incrementPageCounter() {
+    ++pageLoadCounter_;
+}
+
+bool AdMan::manuallyLaunchInterstitialIfNeeded() {
+    return false;
+}
+
+bool AdMan::launchInterstitial() {
+    return true;
+}
