@@ -15,6 +15,7 @@ import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from skeletons import SkeletonCheck  # noqa: E402
+from cloze import ClozeCheck
 
 FIELDS = ["x", "y", "regPercX", "regPercY", "hug", "z", "width", "height", "placeholder", "url",
           "grid9", "grid9W", "grid9H", "txt", "html", "md", "txtprops", "ds", "clone", "tilt",
@@ -328,6 +329,7 @@ class Checker:
         self.check_combo(self.load_json(os.path.join("data", "combo", "combo-data.json")))
         self.check_strokes()
         skeletons = SkeletonCheck(self, records).run()
+        ClozeCheck(self, records).run(self.load_json(os.path.join("data", "cloze", "cloze-data.json")))
         self.check_size()
         return len(records), len(self.atlases), len(tags), skeletons
 

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Checks the made sounds: every manifest entry has its mp3 (mono, 22050 Hz, not empty), and
 the sounds that the app plays (the global pool's, the splash's welcome, the developer panel's
-bubbles) are all there."""
+bubbles, the word scene's) are all there."""
 import argparse
 import os
 import subprocess
@@ -17,6 +17,10 @@ GLOBAL_SFX = ["click", "success", "tada", "treasure-key-spin", "treasure-lid-cre
 GLOBAL_VOICES = ([f"language-confirmation-{lang}" for lang in LANGS]
                  + [f"general-positive-feedback-{n}-{lang}" for n in range(4) for lang in LANGS])
 
+CLOZE_SFX = ["cloze-bounce", "cloze-click", "cloze-incorrect"]
+CLOZE_VOICES = (["cloze-drag-prompt-letters", "cloze-drag-prompt-words"]
+                + [f"{k}-is-combo" for k in ("c01", "c02", "c03", "c04", "c05", "c08")])
+
 
 def required_files():
     return (["audio/music/Toy_March_395777"]
@@ -24,7 +28,9 @@ def required_files():
             + [f"audio/lang/all/_global/{n}" for n in GLOBAL_VOICES]
             + [f"audio/lang/all/_cursive-letters/c{i:02d}" for i in range(50)]
             + [f"audio/lang/{lang}/splash/welcome" for lang in LANGS]
-            + ["audio/example-section/bubbles-pop"])
+            + ["audio/example-section/bubbles-pop"]
+            + [f"audio/sfx/cloze/{n}" for n in CLOZE_SFX]
+            + [f"audio/lang/{lang}/cloze/{n}" for lang in LANGS for n in CLOZE_VOICES])
 
 
 def sound_facts(path):

@@ -116,6 +116,22 @@ FAULTS = [
     ("subtitle cluster opaque before its turn",
      lambda r: edit_skeleton(r, "subtitle", lambda d: d["animations"]["in"]["slots"].pop("splash-subchar-1")),
      'slot "splash-subchar-1": shows at the start of "in"'),
+    ("word with one letter key more than letter images",
+     lambda r: edit_json(r, "data/cloze/cloze-data.json", lambda d: d["z03"].update(chars=["c01", "c34", "c10"])),
+     'no letter image "cz-char-z03-2"'),
+    ("repeated letter that is no clone",
+     lambda r: edit_json(r, "data/textures.json", lambda d: d["cz-char-z05-3"].update(clone="")),
+     "is no clone of letter 0"),
+    ("sentence with two practised words",
+     lambda r: [edit_text(r, f"textureatlases/cloze-z03~{v}x.xml", r'name="cz-word-z03-1"',
+                          'name="cz-word-z03-1-x"') for v in (1, 2)],
+     'has 2 practised words'),
+    ("elephant missing from a word atlas",
+     lambda r: edit_text(r, "textureatlases/cloze-z07~1x.xml", r'\s*<SubTexture name="anim-czphant-ear"[^>]*/>', ""),
+     'has no "anim-czphant-ear"'),
+    ("elephant that stomps too seldom",
+     lambda r: edit_skeleton(r, "czphant", lambda d: d["animations"]["main"]["events"].pop()),
+     'not every 0.5 s'),
 ]
 
 
