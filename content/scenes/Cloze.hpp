@@ -100,6 +100,10 @@ public:
     void killDragTweens();
     // The slot that item i may fill from where it stands now, or -1.
     int captureSlot(int i);
+    // One stomp of the elephant (its skeleton's "hit").
+    void onPhantyHit();
+    // The touch handler is attached: pieces can be picked.
+    bool dragOpen() const { return touchListener_ != 0; }
 
     // The intro and the letter animation.
     void seq0();
@@ -179,7 +183,6 @@ private:
     std::uint32_t guideCol() const;
 
     void startPhanty();
-    void onPhantyHit();
     void moveItemsToStep(int step);
     void onShakeFrame(double passedTime);
     void openDrag();
