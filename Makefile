@@ -22,11 +22,14 @@ sanitize: setup build/sanitize/build.ninja
 run: release
 	./build/release/pelmora-hindi --assets build/release/assets $(ARGS)
 
+# CTest runs each test in a process of its own; each binary also runs once whole and shuffled.
 test-release: release
 	ctest --preset release
+	bash tools/run-test-binaries.sh build/release
 
 test-sanitize: sanitize
 	ctest --preset sanitize
+	bash tools/run-test-binaries.sh build/sanitize
 
 smoke: release
 	bash tools/smoke-x11.sh build/release

@@ -4,9 +4,21 @@
 
 #include <algorithm>
 
+namespace {
+std::unique_ptr<AssetPool>& slot() {
+    static std::unique_ptr<AssetPool> one;
+    return one;
+}
+} // namespace
+
 AssetPool& AssetPool::ref() {
-    static AssetPool pool;
-    return pool;
+    auto& one = slot();
+    if (!one) one.reset(new AssetPool());
+    return *one;
+}
+
+void AssetPool::resetForTests() {
+    slot().reset();
 }
 
 const std::vector<AssetPool::LoadItem>& AssetPool::loadList() {

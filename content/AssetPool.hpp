@@ -22,6 +22,8 @@ public:
     };
 
     static AssetPool& ref();
+    // Tests only: drops the instance; the next ref() makes a fresh one.
+    static void resetForTests();
     AssetPool(const AssetPool&) = delete;
     AssetPool& operator=(const AssetPool&) = delete;
 

@@ -1,11 +1,20 @@
 #include "app/ads/AdMan.hpp"
 
 #include <stdexcept>
+#include <utility>
+
+namespace {
+// Never destroyed: the banners are display objects and may outlive the frame clock.
+AdMan* instance = nullptr;
+} // namespace
 
 AdMan& AdMan::ref() {
-    // Never destroyed: the banners are display objects and may outlive the frame clock.
-    static AdMan* instance = new AdMan;
+    if (!instance) instance = new AdMan;
     return *instance;
+}
+
+void AdMan::resetForTests() {
+    delete std::exchange(instance, nullptr);
 }
 
 void AdMan::registerLocalAd(std::shared_ptr<LocalAd> localAd) {

@@ -17,6 +17,8 @@ public:
     static inline const std::string AD_TYPE_INTERSTITIAL = "interstitial";
 
     static AdMan& ref();
+    // Tests only: drops the instance; the next ref() makes a fresh one.
+    static void resetForTests();
     AdMan(const AdMan&) = delete;
     AdMan& operator=(const AdMan&) = delete;
 

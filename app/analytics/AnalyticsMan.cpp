@@ -4,10 +4,23 @@
 #include "app/core/Scene.hpp"
 #include "content/Config.hpp"
 
+namespace {
+std::unique_ptr<AnalyticsMan>& instance() {
+    static std::unique_ptr<AnalyticsMan> man;
+    return man;
+}
+} // namespace
+
 AnalyticsMan& AnalyticsMan::ref() {
-    static AnalyticsMan instance(Config::ANALYTICS_ENABLED, Config::ANALYTICS_TRACKER_ID,
-                                 Config::ANALYTICS_COLLECT_URL);
-    return instance;
+    auto& man = instance();
+    if (!man)
+        man = std::make_unique<AnalyticsMan>(
+            Config::ANALYTICS_ENABLED, Config::ANALYTICS_TRACKER_ID, Config::ANALYTICS_COLLECT_URL);
+    return *man;
+}
+
+void AnalyticsMan::resetForTests() {
+    instance().reset();
 }
 
 AnalyticsMan::AnalyticsMan(bool enabled, const std::string& trackerId,

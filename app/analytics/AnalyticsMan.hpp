@@ -14,6 +14,8 @@ class AnalyticsMan {
 public:
     // The bridge of the build's settings, made on the first call.
     static AnalyticsMan& ref();
+    // Tests only: drops the instance; the next ref() makes a fresh one.
+    static void resetForTests();
 
     // No client unless `enabled` and the id is set (one holding "XX" in any case is not).
     AnalyticsMan(bool enabled, const std::string& trackerId, const std::string& collectUrl);

@@ -20,9 +20,10 @@ namespace {
 
 // Purging one manager cancels the delayed sounds of its key only, so no two live managers may
 // share one, however fast they are made.
+std::string lastStamp;
+unsigned ties = 0;
+
 std::string uniqueKey() {
-    static std::string lastStamp;
-    static unsigned ties = 0;
     std::string stamp =
         DateUtils::convertDateToTimestamp(std::chrono::system_clock::now(), true, true, true);
     // A stamp at or before the last one (same millisecond, or the clock set back) takes a tie
@@ -44,6 +45,11 @@ AssetMan::AssetMan(bool useMipmaps, int textureFormat)
       textureFormat_(textureFormat < 0 ? DEFAULT_TEXTURE_FORMAT : textureFormat) {}
 
 AssetMan::~AssetMan() = default;
+
+void AssetMan::resetKeysForTests() {
+    lastStamp.clear();
+    ties = 0;
+}
 
 std::string AssetMan::buildAssetPath(const std::vector<std::string_view>& elements) {
     std::filesystem::path path = runtime::InstallFolder::assets();

@@ -25,6 +25,8 @@ public:
 
     // The file or folder under "assets", one path step per element.
     static std::string buildAssetPath(const std::vector<std::string_view>& elements);
+    // Tests only: keys start over as in a new run (no earlier manager is alive then).
+    static void resetKeysForTests();
     template <class... Elements> static std::string buildAssetPath(const Elements&... elements) {
         return buildAssetPath(std::vector<std::string_view>{std::string_view(elements)...});
     }

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -32,10 +33,18 @@ template <class List> bool holds(const List& list, display::ListenerId id) {
 
 } // namespace
 
+namespace {
+// Lives for the whole run; never torn down with the statics, which its objects outlive.
+Navi* instance = nullptr;
+} // namespace
+
 Navi& Navi::ref() {
-    // Lives for the whole run; never torn down with the statics, which its objects outlive.
-    static auto* instance = new Navi();
+    if (!instance) instance = new Navi();
     return *instance;
+}
+
+void Navi::resetForTests() {
+    delete std::exchange(instance, nullptr);
 }
 
 Navi::Navi() : loadSheildEnabled_(DeviceInfo::ref().deviceType == DeviceInfo::TYPE_MOBILE) {}

@@ -33,6 +33,8 @@ public:
     using ProgressListener = std::function<void(double)>;
 
     static Navi& ref();
+    // Tests only: drops the instance; the next ref() makes a fresh one.
+    static void resetForTests();
     Navi(const Navi&) = delete;
     Navi& operator=(const Navi&) = delete;
 

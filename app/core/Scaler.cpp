@@ -32,9 +32,24 @@ std::string classKeyOf(std::string_view filename) {
 
 } // namespace
 
+namespace {
+std::unique_ptr<Scaler>& instance() {
+    static std::unique_ptr<Scaler> scaler;
+    return scaler;
+}
+} // namespace
+
 Scaler& Scaler::ref() {
-    static Scaler instance;
-    return instance;
+    auto& scaler = instance();
+    if (!scaler) scaler.reset(new Scaler());
+    return *scaler;
+}
+
+void Scaler::resetForTests() {
+    instance().reset();
+    stageW = stageH = 0;
+    defaultCoordSpaceFactor = uiCoordSpaceFactor = 1;
+    defaultCoordSpaceZeroCC = {};
 }
 
 void Scaler::setup(double stageWidthPts, double stageHeightPts) {

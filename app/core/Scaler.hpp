@@ -29,6 +29,8 @@ public:
     static inline Point defaultCoordSpaceZeroCC;
 
     static Scaler& ref();
+    // Tests only: drops the instance and sets the stage figures back to their start values.
+    static void resetForTests();
     Scaler(const Scaler&) = delete;
     Scaler& operator=(const Scaler&) = delete;
 

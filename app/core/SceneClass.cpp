@@ -8,9 +8,34 @@ struct SceneClass::Entry {
     Factory factory;
 };
 
+namespace {
+// Never destroyed, and made on first use: classes are named from static initialisers.
+std::map<std::string, SceneClass::Entry, std::less<>>& entries() {
+    static auto* all = new std::map<std::string, SceneClass::Entry, std::less<>>;
+    return *all;
+}
+
+std::map<std::string, SceneClass::Factory>& keptFactories() {
+    static auto* kept = new std::map<std::string, SceneClass::Factory>;
+    return *kept;
+}
+} // namespace
+
+void SceneClass::keepFactoriesForTests() {
+    keptFactories().clear();
+    for (const auto& [key, entry] : entries())
+        keptFactories()[key] = entry.factory;
+}
+
+void SceneClass::restoreFactoriesForTests() {
+    for (auto& [key, entry] : entries()) {
+        auto kept = keptFactories().find(key);
+        entry.factory = kept == keptFactories().end() ? nullptr : kept->second;
+    }
+}
+
 SceneClass SceneClass::named(std::string_view name, std::string_view package) {
-    // Never destroyed, and made on first use: classes are named from static initialisers.
-    static auto* entries = new std::map<std::string, Entry, std::less<>>;
+    auto* entries = &::entries();
     std::string key = std::string(package) + "::" + std::string(name);
     auto found = entries->find(key);
     if (found == entries->end())

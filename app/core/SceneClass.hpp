@@ -18,6 +18,10 @@ public:
     SceneClass() = default;
     // The one class of that package and name, made on first use.
     static SceneClass named(std::string_view name, std::string_view package);
+    // Tests only: notes the factories registered so far (those of the static initialisers),
+    // and puts them back, dropping any registered since.
+    static void keepFactoriesForTests();
+    static void restoreFactoriesForTests();
 
     explicit operator bool() const { return entry_ != nullptr; }
     bool operator==(const SceneClass&) const = default;
@@ -39,8 +43,10 @@ public:
     // Null for no class or a class whose factory has not been registered.
     std::shared_ptr<Scene> create(const ConfigData& configData) const;
 
-private:
+    // The registry's record of a class; only this class's source sees inside.
     struct Entry;
+
+private:
     explicit SceneClass(Entry* entry) : entry_(entry) {}
 
     Entry* entry_ = nullptr;

@@ -18,11 +18,21 @@ AssetMan& orPool(AssetMan* assetMan) {
     return assetMan ? *assetMan : AssetPool::ref();
 }
 
+std::unique_ptr<AudioMan>& instance() {
+    static std::unique_ptr<AudioMan> man;
+    return man;
+}
+
 } // namespace
 
 AudioMan& AudioMan::ref() {
-    static AudioMan instance;
-    return instance;
+    auto& man = instance();
+    if (!man) man.reset(new AudioMan());
+    return *man;
+}
+
+void AudioMan::resetForTests() {
+    instance().reset();
 }
 
 bool AudioMan::exists() {

@@ -31,6 +31,8 @@ public:
     static AudioMan& ref();
     // Whether ref() has made the instance yet.
     static bool exists();
+    // Tests only: drops the instance; the next ref() makes a fresh one.
+    static void resetForTests();
     ~AudioMan();
     AudioMan(const AudioMan&) = delete;
     AudioMan& operator=(const AudioMan&) = delete;

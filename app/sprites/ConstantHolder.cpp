@@ -3,11 +3,27 @@
 #include "platform/display/Juggler.hpp"
 #include "platform/display/Tween.hpp"
 
+#include <utility>
+
+namespace {
+// Lives for the whole run and is never torn down with the statics.
+std::shared_ptr<ConstantHolder>& holder() {
+    static auto* held = new std::shared_ptr<ConstantHolder>;
+    return *held;
+}
+} // namespace
+
 ConstantHolder& ConstantHolder::ref() {
-    // Lives for the whole run and is never torn down with the statics.
-    static auto* holder =
-        new std::shared_ptr<ConstantHolder>(std::make_shared<ConstantHolder>(SingletonKey{}));
-    return **holder;
+    auto& held = holder();
+    if (!held) held = std::make_shared<ConstantHolder>(SingletonKey{});
+    return *held;
+}
+
+void ConstantHolder::resetForTests() {
+    if (auto held = std::exchange(holder(), nullptr)) {
+        held->purge();
+        held->removeFromParent();
+    }
 }
 
 void ConstantHolder::registerTween(const std::shared_ptr<display::Tween>& tween) {

@@ -17,6 +17,8 @@ class ConstantHolder : public display::Sprite {
 
 public:
     static ConstantHolder& ref();
+    // Tests only: purges the overlay and drops it; the next ref() makes a fresh one.
+    static void resetForTests();
 
     explicit ConstantHolder(SingletonKey) {}
 

@@ -51,9 +51,25 @@ bool ratioNear(double ratio, double target) {
 
 } // namespace
 
+namespace {
+std::unique_ptr<DeviceInfo>& instance() {
+    static std::unique_ptr<DeviceInfo> info;
+    return info;
+}
+} // namespace
+
 DeviceInfo& DeviceInfo::ref() {
-    static DeviceInfo instance{SingletonKey{}};
-    return instance;
+    auto& info = instance();
+    if (!info) info.reset(new DeviceInfo(SingletonKey{}));
+    return *info;
+}
+
+void DeviceInfo::resetForTests() {
+    if (auto& info = instance()) {
+        info->stopListening(info->frameListener_);
+        info->stopListening(info->resizeListener_);
+    }
+    instance().reset();
 }
 
 DeviceInfo::DeviceInfo() {

@@ -31,6 +31,8 @@ public:
     static constexpr double PPI_TO_SCALE_VARIANT_RATIO = 145;
 
     static DeviceInfo& ref();
+    // Tests only: drops the instance; the next ref() makes a fresh one.
+    static void resetForTests();
 
     // Only ref() may make the instance; any other construction raises.
     DeviceInfo();

@@ -28,6 +28,7 @@
 #include <numbers>
 #include <random>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -182,10 +183,18 @@ std::shared_ptr<Img> patternImage(const AppMan::BgPatternEntry& entry, AssetMan*
 
 } // namespace
 
+namespace {
+// Never destroyed: the registered banners are display objects.
+AppMan* instance = nullptr;
+} // namespace
+
 AppMan& AppMan::ref() {
-    // Never destroyed: the registered banners are display objects.
-    static AppMan* instance = new AppMan;
+    if (!instance) instance = new AppMan;
     return *instance;
+}
+
+void AppMan::resetForTests() {
+    delete std::exchange(instance, nullptr);
 }
 
 AppMan::AppMan() : langMan(LangMan::ref()), badgeMan(BadgeMan::ref()), adMan(AdMan::ref()) {

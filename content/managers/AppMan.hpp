@@ -33,6 +33,9 @@ public:
     static constexpr double LOCAL_AD_BANNER_RATE = 0.2;
 
     static AppMan& ref();
+    // Tests only: drops the instance (with the managers it holds by reference: reset them
+    // too); the next ref() makes a fresh one.
+    static void resetForTests();
     AppMan(const AppMan&) = delete;
     AppMan& operator=(const AppMan&) = delete;
 

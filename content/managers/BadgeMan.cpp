@@ -9,9 +9,21 @@
 #include <charconv>
 #include <stdexcept>
 
+namespace {
+std::unique_ptr<BadgeMan>& slot() {
+    static std::unique_ptr<BadgeMan> one;
+    return one;
+}
+} // namespace
+
 BadgeMan& BadgeMan::ref() {
-    static BadgeMan instance;
-    return instance;
+    auto& one = slot();
+    if (!one) one.reset(new BadgeMan());
+    return *one;
+}
+
+void BadgeMan::resetForTests() {
+    slot().reset();
 }
 
 void BadgeMan::onCoreAssetsLoaded() {

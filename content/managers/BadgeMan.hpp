@@ -20,6 +20,8 @@ public:
         13, 3, 9, 21, 5, 6, 16, 17, 0, 22, 8, 12, 11, 1, 7, 10, 20, 4, 15, 14, 2, 19, 18};
 
     static BadgeMan& ref();
+    // Tests only: drops the instance; the next ref() makes a fresh one.
+    static void resetForTests();
     BadgeMan(const BadgeMan&) = delete;
     BadgeMan& operator=(const BadgeMan&) = delete;
 

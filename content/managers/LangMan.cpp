@@ -21,9 +21,21 @@ std::shared_ptr<const nlohmann::json> pooledCopyObject() {
 
 } // namespace
 
+namespace {
+std::unique_ptr<LangMan>& slot() {
+    static std::unique_ptr<LangMan> one;
+    return one;
+}
+} // namespace
+
 LangMan& LangMan::ref() {
-    static LangMan instance;
-    return instance;
+    auto& one = slot();
+    if (!one) one.reset(new LangMan());
+    return *one;
+}
+
+void LangMan::resetForTests() {
+    slot().reset();
 }
 
 LangMan::LangMan() : store_(SO_KEY) {

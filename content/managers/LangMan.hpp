@@ -22,6 +22,8 @@ public:
     static inline const std::string FIELD_PREF_LANG_KEY = "prefLangKey";
 
     static LangMan& ref();
+    // Tests only: drops the instance; the next ref() makes a fresh one.
+    static void resetForTests();
     LangMan(const LangMan&) = delete;
     LangMan& operator=(const LangMan&) = delete;
 

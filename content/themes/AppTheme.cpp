@@ -5,8 +5,15 @@
 #include <memory>
 #include <stdexcept>
 
+namespace {
+std::unique_ptr<AppTheme> instance;
+} // namespace
+
+void AppTheme::resetForTests() {
+    instance.reset();
+}
+
 AppTheme& AppTheme::ref() {
-    static std::unique_ptr<AppTheme> instance;
     if (!instance) {
         // Kept only once it is whole: a failed start leaves no half-made theme behind.
         auto theme = std::make_unique<AppTheme>(Key{});

@@ -35,6 +35,8 @@ public:
     // Made on the first call: reads the fonts and sets the stage colour. Throws when the font
     // folder is missing or malformed, or lacks ArialRegular.
     static AppTheme& ref();
+    // Tests only: drops the instance; the next ref() makes a fresh one.
+    static void resetForTests();
 
     // Whether the theme holds a font of that name, and whether it is drawn bold or italic
     // (no font is).

@@ -100,6 +100,12 @@ std::size_t Juggler::removeByTarget(const void* target) {
     return removed;
 }
 
+void Juggler::resetForTests() {
+    purge();
+    elapsed_ = 0;
+    running_ = true;
+}
+
 void Juggler::purge() {
     for (std::size_t i = 0; i < objects_.size(); ++i)
         if (objects_[i]) clearSlot(i);

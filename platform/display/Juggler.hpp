@@ -31,6 +31,8 @@ public:
     void advanceTime(double time) override;
     void start() { running_ = true; }
     void stop() { running_ = false; }
+    // Tests only: empties the clock and sets it back to zero, running.
+    void resetForTests();
     bool isRunning() const { return running_; }
     // Total time advanced while running.
     double elapsedTime() const { return elapsed_; }

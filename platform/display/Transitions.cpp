@@ -159,6 +159,10 @@ bool Transitions::has(std::string_view name) {
     return registry().contains(name);
 }
 
+void Transitions::resetForTests() {
+    registry() = makeDefaults();
+}
+
 void Transitions::registerTransition(const std::string& name, Easing easing) {
     if (!easing) throw std::invalid_argument("Transition \"" + name + "\" has no function");
     registry()[name] = std::move(easing);

@@ -34,6 +34,8 @@ public:
     static bool has(std::string_view name);
     // Adds a curve or replaces the one of that name.
     static void registerTransition(const std::string& name, Easing easing);
+    // Tests only: back to the built-in table.
+    static void resetForTests();
 
     // The plain in/out curves are cubic.
     static double linear(double r) { return r; }

@@ -119,9 +119,21 @@ StoredObjectPtr StoredClassRegistry::read(const std::string& name, const std::st
     }
 }
 
-KeyValueStore& KeyValueStore::ref() {
-    static KeyValueStore store(defaultPath());
+namespace {
+std::unique_ptr<KeyValueStore>& appStore() {
+    static std::unique_ptr<KeyValueStore> store;
     return store;
+}
+} // namespace
+
+KeyValueStore& KeyValueStore::ref() {
+    auto& store = appStore();
+    if (!store) store = std::make_unique<KeyValueStore>(defaultPath());
+    return *store;
+}
+
+void KeyValueStore::resetForTests() {
+    appStore().reset();
 }
 
 namespace {

@@ -36,6 +36,8 @@ public:
     // The store of the app's data folder (Runtime options' --data, else the user data folder).
     static KeyValueStore& ref();
     static std::string defaultPath();
+    // Tests only: closes the app's store; the next ref() opens the one of the data folder then.
+    static void resetForTests();
 
     explicit KeyValueStore(const std::string& path);
     ~KeyValueStore();

@@ -113,6 +113,10 @@ bool Runtime::exists() {
     return instance() != nullptr;
 }
 
+void Runtime::resetForTests() {
+    instance().reset();
+}
+
 Runtime::Runtime() : impl_(std::make_unique<Impl>()) {}
 Runtime::~Runtime() {
     shutdown();

@@ -26,6 +26,8 @@ class Runtime {
 public:
     static Runtime& ref();
     static bool exists();
+    // Tests only: shuts the runtime down and drops it; the next ref() makes a fresh one.
+    static void resetForTests();
 
     // Opens the window (or the headless surface) and the renderer.
     void init(const Options& options);

@@ -122,11 +122,21 @@ struct SoundSystem::Impl {
 
 namespace {
 bool created = false;
+
+std::unique_ptr<SoundSystem>& systemSlot() {
+    static std::unique_ptr<SoundSystem> system;
+    return system;
+}
 } // namespace
 
 SoundSystem& SoundSystem::ref() {
-    static SoundSystem system;
-    return system;
+    auto& system = systemSlot();
+    if (!system) system.reset(new SoundSystem());
+    return *system;
+}
+
+void SoundSystem::resetForTests() {
+    systemSlot().reset();
 }
 
 void SoundSystem::updateIfCreated() {

@@ -47,6 +47,8 @@ public:
     // Called by the runtime each frame: delivers completions of channels that ended.
     void update();
     static void updateIfCreated();
+    // Tests only: closes audio and drops the system; the next ref() opens it afresh.
+    static void resetForTests();
 
     ~SoundSystem();
 

@@ -4,6 +4,7 @@ import glob
 import os
 import re
 
+import pictures
 import render
 import review
 import shaping
@@ -17,7 +18,8 @@ OPTIONAL = {"reg": None, "hug": "", "z": 0, "grid9": "", "grid9W": "", "grid9H":
             "tilt": "0", "proxy": "", "url": "", "atlas": None, "draw": None,
             "seqFrames": None, "note": None}
 LAYER_FIELDS = set(OPTIONAL) | set(PLACED) | {"name", "kind"}
-SHAPES = ("rect", "circle", "ellipse", "poly", "line", "icon", "text", "letter", "letters")
+SHAPES = ("rect", "circle", "ellipse", "poly", "line", "icon", "text", "letter", "letters",
+          "picture")
 NAME_RE = re.compile(r"^[a-z0-9][a-z0-9-]*$")
 
 # Vowel signs that stand for a vowel key marked with "*" inside a word.
@@ -98,6 +100,8 @@ class Pack:
     def __init__(self, pack_dir):
         self.pack_dir = pack_dir
         self.letters = load(os.path.join(pack_dir, "letters.json"))["letters"]
+        self.pictures = pictures.load_table(pack_dir)
+        self._check_drawn_pictures()
         self.textures = {}
         self.docs = {}
         self.reviews = {}  # art document -> (its "review" block, manifest path)
@@ -234,7 +238,9 @@ class Pack:
                 raise SourceError(path, pline, f'{where}: unknown icon "{prim["icon"]}"')
             if shapes[0] == "line" and "stroke" not in prim:
                 raise SourceError(path, pline, f'{where}: a line needs a "stroke" colour')
-            if shapes[0] in ("icon", "text", "letter", "letters") and "box" not in prim:
+            if shapes[0] == "picture":
+                self._check_picture(prim, where, path, pline)
+            if shapes[0] in ("icon", "text", "letter", "letters", "picture") and "box" not in prim:
                 raise SourceError(path, pline, f'{where}: missing field "box" of a {shapes[0]}')
             if "font" in prim and prim["font"] not in shaping.FONT_FILES:
                 raise SourceError(path, pline, f'{where}: unknown font "{prim["font"]}" '
@@ -245,6 +251,22 @@ class Pack:
             prim.path = path
             if shapes[0] in ("letter", "letters"):
                 self.text_of(prim)
+
+    def _check_drawn_pictures(self):
+        path = os.path.join(self.pack_dir, "pictures.json")
+        for name, entry in self.pictures.items():
+            if "draw" in entry:
+                self._check_draw(entry, f'picture "{name}"', path, entry.line)
+
+    def _check_picture(self, prim, where, path, line):
+        name = prim["picture"]
+        if name not in self.pictures:
+            raise SourceError(path, line, f'{where}: unknown picture "{name}" (pack/pictures.json)')
+        if prim.get("look", "colour") not in pictures.LOOKS:
+            raise SourceError(path, line, f'{where}: picture look is one of {", ".join(pictures.LOOKS)}')
+        # The entry travels with the primitive: renderers need no table, and an
+        # entry that changes changes the atlas digest.
+        prim["entry"] = self.pictures[name]
 
     def _resolve(self, refs):
         for name, extra, path, line in refs:

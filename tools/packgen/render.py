@@ -4,6 +4,7 @@ import math
 
 import cairo
 
+import pictures
 import shaping
 
 # Named icons as unit-square polygons or drawing functions.
@@ -222,6 +223,8 @@ def draw(ctx, prims, text_of):
             _draw_icon(ctx, prim)
         elif "part" in prim:
             _word_part(ctx, prim, text_of)
+        elif "picture" in prim:
+            pictures.draw(ctx, prim, prim["entry"], lambda c, p: draw(c, p, text_of))
         else:
             fnt = shaping.font(prim.get("font", "deva"))
             shaping.fit_text_path(ctx, fnt, text_of(prim), prim["box"], prim.get("size"),

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Checks the made sounds: every manifest entry has its mp3 (mono, 22050 Hz, not empty), and
 the sounds that the app plays (the global pool's, the splash's welcome, the developer panel's
-bubbles, the word scene's) are all there."""
+bubbles, the home screen's, the badge award's and the word scene's) are all there."""
 import argparse
 import os
 import subprocess
@@ -30,7 +30,12 @@ def required_files():
             + [f"audio/lang/{lang}/splash/welcome" for lang in LANGS]
             + ["audio/example-section/bubbles-pop"]
             + [f"audio/sfx/cloze/{n}" for n in CLOZE_SFX]
-            + [f"audio/lang/{lang}/cloze/{n}" for lang in LANGS for n in CLOZE_VOICES])
+            + [f"audio/lang/{lang}/cloze/{n}" for lang in LANGS for n in CLOZE_VOICES]
+            + ["audio/sfx/home/home-slide"]
+            + [f"audio/lang/{lang}/home/home-prompt" for lang in LANGS]
+            + [f"audio/sfx/badge-attain/{n}" for n in ("badge-drums-short", "badge-drums",
+                                                       "badge-angels")]
+            + [f"audio/lang/{lang}/badge-attain/badge-exclaim" for lang in LANGS])
 
 
 def sound_facts(path):

@@ -81,6 +81,12 @@ class BadManifestTest(unittest.TestCase):
              '"draw": [{"letter": "c99", "box": [0, 0, 9, 4]}]}', 'unknown letter key "c99"'),
             ('{"name": "common-s", "kind": "image", "x": 1, "y": 1, "w": 9, "h": 4, "ds": "#000000,1.5,45,4,0", '
              '"draw": [{"rect": [0, 0, 4, 4], "fill": "#FFFFFF"}]}', '"ds" is colour,opacity'),
+            ('{"name": "common-p", "kind": "image", "x": 1, "y": 1, "w": 9, "h": 4, '
+             '"draw": [{"picture": "unicorn-cake", "box": [0, 0, 9, 4]}]}', 'unknown picture "unicorn-cake"'),
+            ('{"name": "common-q", "kind": "image", "x": 1, "y": 1, "w": 9, "h": 4, '
+             '"draw": [{"picture": "apple"}]}', 'missing field "box" of a picture'),
+            ('{"name": "common-r", "kind": "image", "x": 1, "y": 1, "w": 9, "h": 4, '
+             '"draw": [{"picture": "apple", "box": [0, 0, 9, 4], "look": "sepia"}]}', "picture look is one of"),
         ]
         for layer, words in cases:
             with self.subTest(words=words):
@@ -163,6 +169,66 @@ class IncrementalTest(unittest.TestCase):
             with open(os.path.join(pack.root, "out", "assets", "textureatlases", "stub~2x.xml")) as f:
                 xml = f.read()
             self.assertIn('name="white" x="2" y="2" width="40" height="32"', xml)
+        finally:
+            pack.close()
+
+
+class WordPictureTest(unittest.TestCase):
+    """A named picture fills its box with the object's own colours, or with greys
+    that take the scene's tint; a table entry that no art serves stops the run."""
+
+    @classmethod
+    def setUpClass(cls):
+        sys.path.insert(0, os.environ["PACKGEN_DIR"])
+        import cairo  # noqa: F401
+        import numpy  # noqa: F401
+        import pictures
+        cls.pictures = pictures
+        cls.table = pictures.load_table(PACK)
+
+    def render(self, name, look, size):
+        import cairo
+        import numpy
+        surf = cairo.ImageSurface(cairo.FORMAT_ARGB32, size, size)
+        ctx = cairo.Context(surf)
+        ctx.scale(size / 100, size / 100)
+        self.pictures.draw(ctx, {"picture": name, "box": [0, 0, 100, 100], "look": look},
+                           self.table[name], None)
+        surf.flush()
+        return numpy.ndarray((size, surf.get_stride() // 4, 4), numpy.uint8, surf.get_data())[:, :size]
+
+    def test_colour_and_light_looks_at_each_variant_size(self):
+        import numpy
+        for size in (100, 200, 400):
+            with self.subTest(size=size):
+                px = self.render("apple", "colour", size).astype(int)
+                ink = px[..., 3] > 200
+                self.assertGreater(ink.mean(), 0.45)  # the apple fills its box
+                red, blue = px[..., 2][ink].mean(), px[..., 0][ink].mean()
+                self.assertGreater(red, blue + 80)  # and is red
+                # The outline stays sharp after the upscale: about two pixels wide.
+                half = ((px[..., 3] > 20) & (px[..., 3] < 235)).sum()
+                rim = (ink & ~numpy.roll(ink, 1, axis=1)).sum() + (ink & ~numpy.roll(ink, -1, axis=1)).sum()
+                self.assertLess(half / rim, 2.5)
+                light = self.render("apple", "light", size).astype(int)
+                lit = light[..., 3] > 200
+                self.assertTrue((light[..., 0] == light[..., 2]).all())
+                self.assertGreater(light[..., 0][lit].mean(), 140)
+
+    def test_unknown_emoji_in_the_table_names_its_line(self):
+        pack = PackCopy(["stub.json"])
+        try:
+            path = os.path.join(pack.pack, "pictures.json")
+            with open(path, encoding="utf-8") as f:
+                lines = f.read().split("\n")
+            at = next(i for i, l in enumerate(lines) if '"pictures": {' in l) + 1
+            lines.insert(at, '  "nothing": {"emoji": "10FFFD"},')
+            with open(path, "w", encoding="utf-8") as f:
+                f.write("\n".join(lines))
+            res = pack.run()
+            self.assertEqual(res.returncode, 1, res.stdout + res.stderr)
+            self.assertIn(f"{path}:{at + 1}:", res.stderr)
+            self.assertIn('no emoji "10FFFD"', res.stderr)
         finally:
             pack.close()
 
