@@ -2,6 +2,7 @@
 
 #include "app/core/Navi.hpp"
 #include "app/core/Scaler.hpp"
+#include "app/display/DispoHelper.hpp"
 #include "app/display/Img.hpp"
 #include "app/models/SceneTrans.hpp"
 #include "app/utils/RandomSource.hpp"
@@ -14,6 +15,7 @@
 #include "platform/runtime/Runtime.hpp"
 #include "platform/skeleton/SkeletonAnimation.hpp"
 #include "tests/support/AppRun.hpp"
+#include "tests/support/CleanState.hpp"
 #include "tests/support/TestPaths.hpp"
 
 #include <gtest/gtest.h>
@@ -26,8 +28,12 @@ namespace {
 
 using testsupport::AppRun;
 
-double f() { return Scaler::defaultCoordSpaceFactor; }
-double u() { return Scaler::uiCoordSpaceFactor; }
+double f() {
+    return Scaler::defaultCoordSpaceFactor;
+}
+double u() {
+    return Scaler::uiCoordSpaceFactor;
+}
 
 std::vector<std::string> withMenu(std::vector<std::string> args) {
     args.insert(args.begin(), {"--scene", "CursiveMenu"});
@@ -42,9 +48,10 @@ struct ClozeRun {
         app.standIn(Scenes::SCENE_CURSIVE_MENU);
         EXPECT_TRUE(app.runUntilArrived("CursiveMenu", 20));
         RandomSource::shared() = RandomSource(7);
-        Navi::ref().openScene(Scenes::SCENE_CLOZE, false,
-                              std::make_shared<SceneTrans>(SceneTrans::TRANS_PAN, SceneTrans::DIR_UP),
-                              ConfigData{{"modKey", modKey}});
+        Navi::ref().openScene(
+            Scenes::SCENE_CLOZE, false,
+            std::make_shared<SceneTrans>(SceneTrans::TRANS_PAN, SceneTrans::DIR_UP),
+            ConfigData{{"modKey", modKey}});
         EXPECT_TRUE(app.runUntilArrived("Cloze"));
         cloze = app.currentAs<Cloze>();
     }
@@ -90,7 +97,9 @@ struct ClozeRun {
 // ---------------------------------------------------------------------------------------------
 
 // Mesh vertices are floats.
-bool near(double a, double b) { return std::abs(a - b) < 0.01; }
+bool near(double a, double b) {
+    return std::abs(a - b) < 0.01;
+}
 
 void expectScatterWithinBands(Cloze& c) {
     const double W = Scaler::stageW, H = Scaler::stageH, band = Cloze::TOP_UI_SAFE_Y * u();
@@ -145,7 +154,8 @@ void expectScatterWithinBands(Cloze& c) {
 
 TEST(ClozeScatter, RowsFitBetweenTheBandsAndTheWordOnDesktopAndTallPhone) {
     for (auto args : {std::vector<std::string>{}, std::vector<std::string>{"--device", "phone"}}) {
-        ClozeRun run("z02", args); // five letters
+        testsupport::CleanState::reset(); // a fresh app for each case
+        ClozeRun run("z02", args);        // five letters
         SCOPED_TRACE(args.empty() ? "desktop" : "phone");
         expectScatterWithinBands(*run.cloze);
     }
@@ -190,6 +200,7 @@ TEST(ClozeWalk, NineHitsCarryThePiecesOutAndLaterHitsOnlyShake) {
 
 TEST(ClozeWalk, ASkeletonWithFewerHitsLeavesThePiecesOnTheWay) {
     for (int hits : {1, 4}) {
+        testsupport::CleanState::reset(); // a fresh app for each case
         ClozeRun run("z03");
         auto& c = *run.cloze;
         ASSERT_TRUE(run.app.runUntil([&] { return c.phanty != nullptr; }, 20));
@@ -227,12 +238,14 @@ TEST(ClozeDrag, CaptureAndDropAtTheirRadii) {
         {"a foreign slot", 1, 2, Point{0, 0}, false, false},
     };
     for (const auto& k : cases) {
+        testsupport::CleanState::reset(); // a fresh app for each case
         SCOPED_TRACE(k.name);
         ClozeRun run("z05");
         ASSERT_TRUE(run.untilDrag());
         auto& c = *run.cloze;
         if (k.takeSlotFirst) run.drag(3, run.slot(3));
-        const Point target{run.slot(k.slot).x + k.off->x * f(), run.slot(k.slot).y + k.off->y * f()};
+        const Point target{run.slot(k.slot).x + k.off->x * f(),
+                           run.slot(k.slot).y + k.off->y * f()};
         run.drag(k.item, target);
         run.app.step(30);
         EXPECT_EQ(c.dragItemsInPlace[std::size_t(k.item)], k.right);
@@ -261,7 +274,8 @@ TEST(ClozeDrag, WrongDropsArePushedOutOfTheBandsAndTheWord) {
     auto& c = *run.cloze;
     const double band = Cloze::TOP_UI_SAFE_Y * u();
     const auto box = c.guide->bounds();
-    const double h = c.dragItems[1]->bounds().height;
+    // Upright sizes: the pushes do not follow the tilt.
+    const double h = DispoHelper::textureInfo(c.dragItems[1]->textureName())->height * f();
     // Above the top band, over the word: down to the band, then above the word's box.
     const Point over{box.x + box.width / 2, band / 2 + 1};
     const Point from = run.centre(1);
@@ -277,8 +291,7 @@ TEST(ClozeDrag, WrongDropsArePushedOutOfTheBandsAndTheWord) {
     run.drag(1, low);
     run.app.step(30);
     EXPECT_FALSE(c.dragItemsInPlace[1]);
-    const double h1 = c.dragItems[1]->height();
-    EXPECT_GT(run.centre(1).y, box.y + box.height + h1 / 2 - 2);
+    EXPECT_NEAR(run.centre(1).y, box.y + box.height + h / 2 + 7.5 * f(), 2);
 }
 
 TEST(ClozeDrag, TouchesInTheBandsAndFarOffPickNothing) {
@@ -348,6 +361,7 @@ TEST(ClozeLookAlikes, IdenticalPiecesMayFillEachOthersSlotsInAnyOrder) {
 
 TEST(ClozeLookAlikes, TwoIdenticalLettersFillEitherSlotInEitherOrder) {
     for (bool firstIntoSecond : {true, false}) {
+        testsupport::CleanState::reset(); // a fresh app for each case
         ClozeRun run("z05");
         ASSERT_TRUE(run.untilDrag());
         auto& c = *run.cloze;
@@ -385,17 +399,20 @@ struct ExitCase {
 TEST(ClozeExits, BackAndTheBackKeyLeaveFromEveryStateWithoutStoringAnything) {
     const ExitCase cases[] = {
         {"intro", [](Cloze& c) { return c.guide && c.guide->visible(); }, false},
-        {"letter animation", [](Cloze& c) { return c.sprite != nullptr || c.wordBtmPosY > 0; }, true},
+        {"letter animation", [](Cloze& c) { return c.sprite != nullptr || c.wordBtmPosY > 0; },
+         true},
         {"walk", [](Cloze& c) { return c.bounceCount >= 3; }, false},
         {"drag", [](Cloze& c) { return c.dragOpen(); }, true},
     };
     for (const auto& k : cases) {
+        testsupport::CleanState::reset(); // a fresh app for each case
         SCOPED_TRACE(k.name);
         const auto dir = testsupport::freshTempDir("cloze-exit");
         {
             ClozeRun run("z00", {}, dir);
             ASSERT_TRUE(run.app.runUntil([&] { return k.when(*run.cloze); }, 30));
-            if (k.byKey) runtime::Runtime::ref().backKey();
+            if (k.byKey)
+                runtime::Runtime::ref().backKey();
             else {
                 const double at = std::round(22.5 * u() + 10 * f());
                 run.app.tap(at, at);
@@ -413,7 +430,7 @@ TEST(ClozeExits, LeavingDuringTheSentencePhaseReleasesEverything) {
     ClozeRun run("z11");
     ASSERT_TRUE(run.untilDrag());
     run.fillAll();
-    ASSERT_TRUE(run.app.runUntil([&] { return run.cloze->sprite || run.cloze->dragPhase == 1; }, 5));
+    ASSERT_TRUE(run.app.runUntil([&] { return run.cloze->guideOther != nullptr; }, 5));
     run.app.step(40);
     runtime::Runtime::ref().backKey();
     ASSERT_TRUE(run.app.runUntilArrived("CursiveMenu", 5));
