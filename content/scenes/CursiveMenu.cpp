@@ -1,5 +1,6 @@
 #include "content/scenes/CursiveMenu.hpp"
 
+#include "app/ads/AdMan.hpp"
 #include "app/core/AssetMan.hpp"
 #include "app/core/Navi.hpp"
 #include "app/core/Scaler.hpp"
@@ -21,6 +22,7 @@
 #include "content/models/Activity.hpp"
 #include "content/models/CursiveModule.hpp"
 #include "content/models/Module.hpp"
+#include "content/scenes/Combo.hpp"
 #include "content/themes/AppTheme.hpp"
 #include "platform/display/ButtonState.hpp"
 #include "platform/display/DelayedCall.hpp"
@@ -84,15 +86,6 @@ double cornerInset() {
     return AppTheme::BTN_ASSUMED_FACE_SIZE_UI / 2 * Scaler::uiCoordSpaceFactor +
            AppTheme::BTN_GAP * Scaler::defaultCoordSpaceFactor;
 }
-
-// Where a combination letter rests in the combination scene.
-double comboCharY(const std::string& txName) {
-    auto info = DispoHelper::textureInfo(txName);
-    if (!info) return 0;
-    const double f = Scaler::defaultCoordSpaceFactor;
-    return MathsUtils::round(Scaler::stageH / 2 + 0.85 * (info->y - 520) * f - 65.875 * f);
-}
-constexpr double COMBO_CHAR_RESTING_SCALE = 0.85;
 
 } // namespace
 
@@ -338,7 +331,7 @@ void CursiveMenu::onDidArrive(bool fromModal) {
     else if (autoMoveOnStep != 0)
         startAutoPan();
     else
-        listenForInput();
+        takeInput();
     if (prevIs(Scenes::SCENE_HOME))
         AudioMan::ref().playSFX("menu-prompt-" + activity->key, assets.get(), 1, PROMPT_DELAY);
 }
@@ -405,6 +398,14 @@ void CursiveMenu::cancelAutoPan() {
 }
 
 // Input ----------------------------------------------------------------------------------------
+
+void CursiveMenu::takeInput() {
+    listenForInput();
+    AdMan::ref().showBannerAtBottom();
+    if (!leftActivityScene()) return;
+    AdMan::ref().incrementPageCounter();
+    AdMan::ref().manuallyLaunchInterstitialIfNeeded();
+}
 
 void CursiveMenu::listenForInput() {
     triggerListener_ =
@@ -486,6 +487,7 @@ void CursiveMenu::trigger(HitZone& zone) {
 
 void CursiveMenu::onWillExit(bool toModal) {
     Scene::onWillExit(toModal);
+    AdMan::ref().hideBanner();
     cancelAutoPan();
     stopListening();
     if (!toModal) handOverTo();
@@ -522,11 +524,11 @@ void CursiveMenu::flySelectedText() {
     auto* img = dynamic_cast<Img*>(txt.get());
     if (Navi::ref().nextSceneIsClass(Scenes::SCENE_COMBO) && img) {
         tween->animate(txt, &display::DisplayObject::y, &display::DisplayObject::setY,
-                       comboCharY(img->textureName()));
+                       Combo::charY(img->textureName()));
         tween->animate(txt, &display::DisplayObject::scaleX, &display::DisplayObject::setScaleX,
-                       COMBO_CHAR_RESTING_SCALE);
+                       Combo::CHAR_RESTING_SCALE);
         tween->animate(txt, &display::DisplayObject::scaleY, &display::DisplayObject::setScaleY,
-                       COMBO_CHAR_RESTING_SCALE);
+                       Combo::CHAR_RESTING_SCALE);
     } else {
         tween->animate(txt, &display::DisplayObject::y, &display::DisplayObject::setY,
                        MathsUtils::round(H / 2));

@@ -106,13 +106,14 @@ public:
 
 protected:
     void onAddedToStage() override;
+    // The page from its loaded atlas: columns, buttons, pattern and swipe zone; then ready.
+    void build();
 
 private:
     // The record's art-board y, when the global pool's layout table has one for the name.
     static std::optional<double> recordArtY(const Module& module, const char* infix);
 
     std::string pageAtlasName() const;
-    void build();
     void buildColumn(int i);
     void buildPicture(int i, const Module& module);
     void buildText(int i, const Module& module);
@@ -128,6 +129,7 @@ private:
     void chooseAutoMove();
     void openBadgeAttain();
     void startAutoPan();
+    void takeInput();
     void listenForInput();
     void stopListening();
     void cancelAutoPan();

@@ -1,5 +1,6 @@
 #include "content/scenes/CursiveMenu.hpp"
 
+#include "app/ads/AdMan.hpp"
 #include "app/core/Navi.hpp"
 #include "app/core/Scaler.hpp"
 #include "app/display/DispoHelper.hpp"
@@ -13,11 +14,12 @@
 #include "content/managers/AppMan.hpp"
 #include "content/models/Activity.hpp"
 #include "content/models/CursiveModule.hpp"
+#include "content/scenes/Combo.hpp"
 #include "platform/display/DelayedCall.hpp"
 #include "platform/display/MeshBatch.hpp"
 #include "platform/display/Tween.hpp"
 #include "platform/runtime/Runtime.hpp"
-#include "tests/content/scenes/MenuPack.hpp"
+#include "tests/support/MenuPack.hpp"
 #include "tests/support/AppRun.hpp"
 #include "tests/support/DataFolder.hpp"
 
@@ -110,7 +112,7 @@ TEST_F(MenuPageChoice, OnlyTheBooleanTrueCountsAsAFirstCompletion) {
 // The app started on a stand-in home screen, with stand-ins for the module scenes and the
 // badge award.
 struct MenuRun {
-    MenuRun() : app("", {"--assets", MenuPack::assetsDir(), "--scene", "Home"}) {
+    MenuRun() : app("", {"--assets", testsupport::MenuPack::assetsDir(), "--scene", "Home"}) {
         for (const auto* cls : {&Scenes::SCENE_HOME, &Scenes::SCENE_CURSIVE, &Scenes::SCENE_CLOZE,
                                 &Scenes::SCENE_COMBO, &Scenes::SCENE_BADGE_ATTAIN})
             app.standIn(*cls);
@@ -188,9 +190,14 @@ TEST(MenuArrival, RoutesByWhereTheChildComesFromAndWhatIsLeftToDo) {
         complete(c.done);
         ASSERT_TRUE(run.go(*c.left, c.left == &Scenes::SCENE_CURSIVE_MENU ? MenuRun::page(VOWELS, 1)
                                                                           : Cfg(nullptr)));
+        const int pagesCounted = AdMan::ref().pageLoadCounter();
         ASSERT_TRUE(run.go(Scenes::SCENE_CURSIVE_MENU, c.cfg));
         auto& menu = run.menu();
         const std::string want = c.want;
+        // Only a page that takes input after a module counts toward the interstitial.
+        const bool fromModule = c.left == &Scenes::SCENE_CURSIVE;
+        EXPECT_EQ(AdMan::ref().pageLoadCounter() - pagesCounted,
+                  want == "plain" && fromModule ? 1 : 0);
         EXPECT_EQ(run.app.nextName(), want == "badge" ? "BadgeAttain" : "");
         // The award goes first; the turn waits for the return from it.
         if (want != "badge") {
@@ -364,10 +371,8 @@ TEST(MenuExit, ATapOpensTheModuleWithItsTextFlyingToWhereTheSceneShowsIt) {
         EXPECT_TRUE(run.held(CursiveMenu::HOME_BTN) && run.held(CursiveMenu::BACK_BTN));
         EXPECT_EQ(flown->x(), std::floor(W / 2 + 0.5));
         if (c.scene == "Combo") {
-            const double f = Scaler::defaultCoordSpaceFactor;
-            const double y = DispoHelper::textureInfo(txtName)->y;
-            EXPECT_EQ(flown->y(), std::floor(H / 2 + 0.85 * (y - 520) * f - 65.875 * f + 0.5));
-            EXPECT_DOUBLE_EQ(flown->scaleX(), 0.85);
+            EXPECT_EQ(flown->y(), Combo::charY(txtName));
+            EXPECT_DOUBLE_EQ(flown->scaleX(), Combo::CHAR_RESTING_SCALE);
         } else {
             EXPECT_EQ(flown->y(), std::floor(H / 2 + 0.5));
             EXPECT_EQ(flown->scaleX(), 1);
