@@ -109,12 +109,12 @@ TEST_F(MenuPageChoice, OnlyTheBooleanTrueCountsAsAFirstCompletion) {
 
 // The whole app on the menu pack ---------------------------------------------------------------
 
-// The app started on a stand-in home screen, with stand-ins for the module scenes and the
+// The app started on the home screen, with stand-ins for the module scenes and the
 // badge award.
 struct MenuRun {
     MenuRun() : app("", {"--assets", testsupport::MenuPack::assetsDir(), "--scene", "Home"}) {
-        for (const auto* cls : {&Scenes::SCENE_HOME, &Scenes::SCENE_CURSIVE, &Scenes::SCENE_CLOZE,
-                                &Scenes::SCENE_COMBO, &Scenes::SCENE_BADGE_ATTAIN})
+        for (const auto* cls : {&Scenes::SCENE_CURSIVE, &Scenes::SCENE_CLOZE, &Scenes::SCENE_COMBO,
+                                &Scenes::SCENE_BADGE_ATTAIN})
             app.standIn(*cls);
         EXPECT_TRUE(app.runUntilArrived("Home"));
     }
