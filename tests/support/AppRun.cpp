@@ -8,6 +8,7 @@
 #include "content/Scenes.hpp"
 #include "content/scenes/Anim.hpp"
 #include "content/scenes/Debug.hpp"
+#include "content/scenes/Home.hpp"
 #include "content/scenes/LangGate.hpp"
 #include "content/scenes/Setup.hpp"
 #include "content/scenes/Splash.hpp"
@@ -24,6 +25,7 @@ void registerAppScenes() {
     Scenes::SCENE_SETUP.registerScene<Setup>();
     Scenes::SCENE_SPLASH.registerScene<Splash>();
     Scenes::SCENE_LANG_GATE.registerScene<LangGate>();
+    Scenes::SCENE_HOME.registerScene<Home>();
     Scenes::SCENE_ANIM.registerScene<Anim>();
     Scenes::SCENE_DEBUG.registerScene<Debug>();
 }
@@ -33,8 +35,8 @@ void registerAppScenes() {
 AppRun::AppRun(std::string dataDirIn, const std::vector<std::string>& extraArgs)
     : dataDir(dataDirIn.empty() ? freshTempDir("app-run") : std::move(dataDirIn)) {
     std::vector<std::string> args = {
-        "--headless",           "--assets",         assetsDir(), "--data", dataDir, "--shots",
-        binaryDir() + "/shots", "--draw-shots-only"};
+        "--headless",           "--assets",          assetsDir(), "--data", dataDir, "--shots",
+        binaryDir() + "/shots", "--draw-shots-only", "--ads",     "off"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     runtime::Runtime::ref().init(runtime::parseOptions(args));
     registerAppScenes();

@@ -13,7 +13,9 @@
 #include "content/managers/AppMan.hpp"
 #include "content/managers/BadgeMan.hpp"
 #include "content/managers/LangMan.hpp"
+#include "content/scenes/Home.hpp"
 #include "content/themes/AppTheme.hpp"
+#include "platform/ads/TestNetwork.hpp"
 #include "platform/display/Juggler.hpp"
 #include "platform/display/Transitions.hpp"
 #include "platform/runtime/KeyValueStore.hpp"
@@ -25,6 +27,7 @@ namespace testsupport {
 
 void CleanState::reset() {
     // Users before what they use, so that no destructor brings back a stale instance.
+    Home::resetForTests();
     AnalyticsMan::resetForTests();
     Navi::resetForTests();
     ConstantHolder::resetForTests();
@@ -32,6 +35,7 @@ void CleanState::reset() {
     BadgeMan::resetForTests();
     LangMan::resetForTests();
     AdMan::resetForTests();
+    ads::TestNetwork::resetForTests();
     AudioMan::resetForTests();
     display::Juggler::main().resetForTests();
     AppTheme::resetForTests();
