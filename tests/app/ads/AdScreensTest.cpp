@@ -1,4 +1,7 @@
 #include "app/ads/AdMan.hpp"
+#include "app/core/Navi.hpp"
+#include "app/core/Scaler.hpp"
+#include "app/utils/MathsUtils.hpp"
 #include "content/Scenes.hpp"
 #include "platform/ads/TestBannerView.hpp"
 #include "platform/ads/TestConsentForm.hpp"
@@ -63,6 +66,35 @@ TEST(AdsInTheApp, TheSplashWaitsForTheConsentFormOfAFirstLaunch) {
     EXPECT_TRUE(again.runUntilArrived("LangGate", 12));
     again.step(60);
     EXPECT_FALSE(topAlert());
+}
+
+// The form comes too late for the splash, which moves on at once; it shows over the next
+// screen by itself and its answer moves nothing.
+TEST(AdsInTheApp, ALateConsentFormMovesNoScene) {
+    AppRun app("", {"--ads", "consent=required,delay=5"});
+    ASSERT_TRUE(app.runUntilArrived("LangGate", 12));
+    EXPECT_FALSE(topAlert());
+    ASSERT_TRUE(app.runUntil([] { return bool(topAlert()); }, 15));
+    tapButton(app, *topAlert(), ads::TestConsentForm::DO_NOT_CONSENT);
+    app.step(120);
+    EXPECT_EQ(app.currentName(), "LangGate");
+    EXPECT_FALSE(Navi::ref().locked());
+    EXPECT_FALSE(topAlert());
+}
+
+// A notched phone lifts a bottom banner by the safe area, 50 art points.
+TEST(AdsInTheApp, ANotchedPhoneLiftsTheBottomBanner) {
+    AppRun app("", {"--ads", "delay=0.2", "--device", "phone", "--screen", "2436x1125"});
+    app.standIn(Scenes::SCENE_SPLASH);
+    ASSERT_TRUE(app.runUntil([] { return AdMan::ref().localAds().back()->isReady; }, 10));
+    ASSERT_TRUE(app.runUntil([] { return AdMan::ref().isEnabled(); }, 5));
+    auto& adMan = AdMan::ref();
+    adMan.setRandomSource([] { return 0.1; });
+    auto rect = adMan.showBannerAtBottom();
+    double lift = adMan.iPhoneSafeAreaBottomHeight();
+    EXPECT_EQ(lift, MathsUtils::round(50 * Scaler::defaultCoordSpaceFactor));
+    EXPECT_GT(lift, 0);
+    EXPECT_EQ(adMan.localAdInSlot()->y(), MathsUtils::round(Scaler::stageH - rect.height - lift));
 }
 
 struct Screens : ::testing::TestWithParam<std::string> {};
