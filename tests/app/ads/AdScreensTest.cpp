@@ -9,6 +9,7 @@
 #include "platform/display/Button.hpp"
 #include "platform/display/Engine.hpp"
 #include "platform/display/Stage.hpp"
+#include "platform/runtime/Runtime.hpp"
 #include "platform/ui/Alert.hpp"
 #include "tests/support/AppRun.hpp"
 #include "tests/support/CleanState.hpp"
@@ -126,12 +127,18 @@ TEST_P(Screens, BannerAndInterstitialAreLabelledTestPictures) {
     app.step(10);
     app.shot("ads-interstitial-" + device);
     // The sheet covers the stage and takes the touches: a tap beside the close button does
-    // nothing, the close button closes it.
+    // nothing; the close button or the back key closes it.
     EXPECT_EQ(interstitial.sheet()->getBounds(&stage()).width, stage().stageWidth());
     app.tap(stage().stageWidth() / 2, stage().stageHeight() - 5);
     EXPECT_TRUE(interstitial.isShowing());
-    auto close = interstitial.sheet()->getChildAt(2)->getBounds(&stage());
-    app.tap(close.x + close.width / 2, close.y + close.height / 2);
+    if (device == "desktop") {
+        // The back key closes it ahead of the app's own handling, and the app stays.
+        runtime::Runtime::ref().backKey();
+        EXPECT_FALSE(runtime::Runtime::ref().quitting());
+    } else {
+        auto close = interstitial.sheet()->getChildAt(2)->getBounds(&stage());
+        app.tap(close.x + close.width / 2, close.y + close.height / 2);
+    }
     EXPECT_FALSE(interstitial.isShowing());
     EXPECT_TRUE(app.runUntil([&] { return interstitial.isLoaded(); }, 5)); // the next one
 }
