@@ -263,8 +263,9 @@ ListenerId Runtime::onDeactivate(std::function<void()> l) {
     return impl_->nextId++;
 }
 
-ListenerId Runtime::onBackKey(std::function<bool()> l) {
-    impl_->back.push_back({impl_->nextId, std::move(l)});
+ListenerId Runtime::onBackKey(std::function<bool()> l, bool first) {
+    auto& back = impl_->back;
+    back.insert(first ? back.begin() : back.end(), {impl_->nextId, std::move(l)});
     return impl_->nextId++;
 }
 
