@@ -18,8 +18,11 @@ from manifest import letter_text
 
 WORD_BOX = (512 - 360, 384 - 140, 720, 280)  # the word at rest, board centre
 WORD_SIZE = 240
-MENU_BOX = (0, 0, 300, 100)
-MENU_SIZE = 80
+# The menu page's word image (cz-txt-) at the same size and type size, so that the word
+# that flies in from the menu and the scene's own copy are one picture.
+MENU_W, MENU_H = 320, 118
+MENU_BOX = (6, 6, MENU_W - 12, MENU_H - 12)
+MENU_SIZE = 84
 SENTENCE_MAX_W = 920
 SENTENCE_SIZE = 120
 PAD = 3
@@ -104,7 +107,7 @@ def sentence_layers(key, words, active):
 
 def manifest(key, entry, letters):
     layers = [{"name": f"cz-menu-{key}", "kind": "image", "x": 512, "y": 384,
-               "w": MENU_BOX[2], "h": MENU_BOX[3],
+               "w": MENU_W, "h": MENU_H,
                "draw": [{"letters": entry["chars"], "box": list(MENU_BOX), "size": MENU_SIZE,
                          "fill": "#FFFFFF"}]}]
     layers += letter_layers(key, entry["chars"], letters)
