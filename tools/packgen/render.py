@@ -265,7 +265,7 @@ def draw(ctx, prims, text_of):
         else:
             fnt = shaping.font(prim.get("font", "deva"))
             shaping.fit_text_path(ctx, fnt, text_of(prim), prim["box"], prim.get("size"),
-                                  prim.get("align", "C"))
+                                  prim.get("align", "C"), prim.get("baseline"))
             _paint(ctx, {"fill": "#FFFFFF", **prim})
 
 

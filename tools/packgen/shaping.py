@@ -160,9 +160,11 @@ def text_path(ctx, fnt, text, x, baseline, size):
         fnt.glyphs[g.name].draw(pen)
 
 
-def fit_text_path(ctx, fnt, text, box, size=None, align="C"):
+def fit_text_path(ctx, fnt, text, box, size=None, align="C", baseline=None):
     """Adds text to the path with its ink box centred (or left/right aligned)
-    in box = (x, y, w, h); without a size the text is as large as fits."""
+    in box = (x, y, w, h); without a size the text is as large as fits. With a
+    baseline (a y in the box's units) the pen sits on it instead, so that texts
+    of one size share their line whatever their marks."""
     ink = fnt.ink_box(text)
     if ink is None:
         return
@@ -180,7 +182,8 @@ def fit_text_path(ctx, fnt, text, box, size=None, align="C"):
         x = bx + bw - ink[2] * scale
     else:
         x = bx + bw / 2 - (ink[0] + iw / 2) * scale
-    baseline = by + bh / 2 + (ink[1] + ih / 2) * scale
+    if baseline is None:
+        baseline = by + bh / 2 + (ink[1] + ih / 2) * scale
     text_path(ctx, fnt, text, x, baseline, size)
 
 
