@@ -46,6 +46,7 @@ const std::map<std::string, Setter>& valueFlags() {
         {"--assets", [](Options& o, const std::string& v) { o.assetsDir = v; }},
         {"--data", [](Options& o, const std::string& v) { o.dataDir = v; }},
         {"--scene", [](Options& o, const std::string& v) { o.startScene = v; }},
+        {"--frame-log", [](Options& o, const std::string& v) { o.frameLog = v; }},
         {"--device",
          [](Options& o, const std::string& v) {
              if (v != "desktop" && v != "phone" && v != "tablet")
@@ -99,6 +100,7 @@ std::string usageText() {
            "  --data DIR          the folder of the child's progress and preferences\n"
            "  --scene NAME        after the boot, open the scene class NAME (Anim, Debug) in\n"
            "                      place of the splash\n"
+           "  --frame-log FILE    write a line a frame: clock, milliseconds of work, scene\n"
            "  --help              this text\n";
 }
 
