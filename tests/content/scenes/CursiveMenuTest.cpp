@@ -19,7 +19,7 @@
 #include "platform/display/MeshBatch.hpp"
 #include "platform/display/Tween.hpp"
 #include "platform/runtime/Runtime.hpp"
-#include "tests/content/scenes/MenuPack.hpp"
+#include "tests/support/MenuPack.hpp"
 #include "tests/support/AppRun.hpp"
 #include "tests/support/DataFolder.hpp"
 
@@ -112,7 +112,7 @@ TEST_F(MenuPageChoice, OnlyTheBooleanTrueCountsAsAFirstCompletion) {
 // The app started on a stand-in home screen, with stand-ins for the module scenes and the
 // badge award.
 struct MenuRun {
-    MenuRun() : app("", {"--assets", MenuPack::assetsDir(), "--scene", "Home"}) {
+    MenuRun() : app("", {"--assets", testsupport::MenuPack::assetsDir(), "--scene", "Home"}) {
         for (const auto* cls : {&Scenes::SCENE_HOME, &Scenes::SCENE_CURSIVE, &Scenes::SCENE_CLOZE,
                                 &Scenes::SCENE_COMBO, &Scenes::SCENE_BADGE_ATTAIN})
             app.standIn(*cls);

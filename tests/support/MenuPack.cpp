@@ -1,4 +1,4 @@
-#include "tests/content/scenes/MenuPack.hpp"
+#include "tests/support/MenuPack.hpp"
 
 #include "tests/support/AssetFixtures.hpp"
 #include "tests/support/LayoutRecord.hpp"
@@ -92,7 +92,11 @@ std::string make() {
 
 } // namespace
 
+namespace testsupport {
+
 const std::string& MenuPack::assetsDir() {
     static const std::string dir = make();
     return dir;
 }
+
+} // namespace testsupport

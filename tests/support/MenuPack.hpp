@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+namespace testsupport {
+
 // The stand-in pack of this build with every menu page atlas that it lacks filled in: white
 // 4 x 4 cells for each page's text images, pictures and symbols and a background pattern,
 // with their layout records (text images on the base line, y 520; symbols at y 208). What the
@@ -10,3 +12,5 @@ public:
     MenuPack() = delete;
     static const std::string& assetsDir();
 };
+
+} // namespace testsupport
