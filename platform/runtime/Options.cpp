@@ -48,9 +48,7 @@ const std::map<std::string, Setter>& valueFlags() {
         {"--assets", [](Options& o, const std::string& v) { o.assetsDir = v; }},
         {"--data", [](Options& o, const std::string& v) { o.dataDir = v; }},
         {"--scene", [](Options& o, const std::string& v) { o.startScene = v; }},
-<<<<<<< HEAD
         {"--frame-log", [](Options& o, const std::string& v) { o.frameLog = v; }},
-=======
         {"--ads",
          [](Options& o, const std::string& v) {
              try {
@@ -60,7 +58,6 @@ const std::map<std::string, Setter>& valueFlags() {
              }
              o.ads = v;
          }},
->>>>>>> main
         {"--device",
          [](Options& o, const std::string& v) {
              if (v != "desktop" && v != "phone" && v != "tablet")
@@ -114,9 +111,7 @@ std::string usageText() {
            "  --data DIR          the folder of the child's progress and preferences\n"
            "  --scene NAME        after the boot, open the scene class NAME (Anim, Debug) in\n"
            "                      place of the splash\n"
-<<<<<<< HEAD
            "  --frame-log FILE    write a line a frame: clock, milliseconds of work, scene\n"
-=======
            "  --ads SPEC          what the local test ad network does: off, or a comma list of\n"
            "                      consent=required|not-required, consent-update=ok|fail,\n"
            "                      form=ok|fail|none, banner=OUTCOMES,\n"
@@ -124,7 +119,6 @@ std::string usageText() {
            "                      play-services=ok|fixable|missing, delay=SECONDS; OUTCOMES is\n"
            "                      fill or an error code (3: no fill), several joined by / are\n"
            "                      taken in turn, the last repeating\n"
->>>>>>> main
            "  --help              this text\n";
 }
 
