@@ -80,6 +80,8 @@ public:
 
     // Writes NAME.png into the shots folder with the next frame, as the input file's "shot".
     void requestShot(const std::string& name);
+    // What the frame log names each frame by (the scene in front).
+    void setFrameLabel(std::function<std::string()> label);
 
     // Simulated activation, for the input file and tests.
     void activate();
