@@ -488,6 +488,11 @@ TEST(ClozeScreens, APickedPieceRidesAboveEverythingButTheCornerButtons) {
         ClozeRun run("z02", {"--device", device});
         auto& c = *run.cloze;
         const std::string tag = std::string("cloze-") + device + "-";
+        run.app.step(25);
+        run.app.shot(tag + "intro-grows");
+        ASSERT_TRUE(run.app.runUntil([&] { return c.sprite != nullptr; }, 5));
+        run.app.step(90);
+        run.app.shot(tag + "intro-letter");
         ASSERT_TRUE(run.app.runUntil([&] { return c.bounceCount >= 5; }, 20));
         run.app.shot(tag + "walk");
         ASSERT_TRUE(run.untilDrag());
@@ -503,7 +508,9 @@ TEST(ClozeScreens, APickedPieceRidesAboveEverythingButTheCornerButtons) {
         run.app.step(30);
         run.fillAll();
         ASSERT_TRUE(run.app.runUntil([&] { return c.guideOther != nullptr; }, 5));
-        run.app.step(90);
+        run.app.step(18);
+        run.app.shot(tag + "sentence-rises");
+        run.app.step(72);
         run.app.shot(tag + "sentence");
         ASSERT_TRUE(run.untilDrag());
         run.app.shot(tag + "sentence-scattered");
