@@ -150,7 +150,7 @@ def _anim_layers(key, figure, colour, n):
     cx, size = 512, ANIM_SIZE
     layers = [
         _image(f"anim-{key}-pic", cx, ANIM_GROUND_Y - size / 2, size, size, figure),
-        _image(f"anim-{key}-shadow", cx, ANIM_GROUND_Y + 6, 170, 30,
+        _image(f"anim-{key}-shadow", cx, ANIM_GROUND_Y - 12, 170, 30,
                [{"ellipse": [85, 15, 82, 13], "fill": "#00000033"}]),
     ]
     spots = [(-200, -165), (195, -190), (-185, -20), (210, -45)]
