@@ -147,6 +147,6 @@ TEST_P(Screens, BannerAndInterstitialAreLabelledTestPictures) {
     EXPECT_TRUE(app.runUntil([&] { return interstitial.isLoaded(); }, 5)); // the next one
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, Screens, ::testing::Values("desktop", "phone"));
+INSTANTIATE_TEST_SUITE_P(Devices, Screens, ::testing::Values("desktop", "phone", "tablet"));
 
 } // namespace
