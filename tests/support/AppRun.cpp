@@ -8,7 +8,9 @@
 #include "content/Scenes.hpp"
 #include "content/scenes/Anim.hpp"
 #include "content/scenes/Debug.hpp"
+#include "content/scenes/Info.hpp"
 #include "content/scenes/LangGate.hpp"
+#include "content/scenes/Settings.hpp"
 #include "content/scenes/Setup.hpp"
 #include "content/scenes/Splash.hpp"
 #include "platform/display/RuntimeEngine.hpp"
@@ -26,6 +28,8 @@ void registerAppScenes() {
     Scenes::SCENE_LANG_GATE.registerScene<LangGate>();
     Scenes::SCENE_ANIM.registerScene<Anim>();
     Scenes::SCENE_DEBUG.registerScene<Debug>();
+    Scenes::SCENE_SETTINGS.registerScene<Settings>();
+    Scenes::SCENE_INFO.registerScene<Info>();
 }
 
 } // namespace

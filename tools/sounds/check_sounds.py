@@ -24,7 +24,8 @@ def required_files():
             + [f"audio/lang/all/_global/{n}" for n in GLOBAL_VOICES]
             + [f"audio/lang/all/_cursive-letters/c{i:02d}" for i in range(50)]
             + [f"audio/lang/{lang}/splash/welcome" for lang in LANGS]
-            + ["audio/example-section/bubbles-pop"])
+            + ["audio/example-section/bubbles-pop"]
+            + ["audio/sfx/settings/settings-crumple-trash"])
 
 
 def sound_facts(path):
