@@ -1,5 +1,6 @@
 #pragma once
 #include "app/ads/LocalAd.hpp"
+#include "platform/ads/AdTypes.hpp"
 #include "platform/display/Rectangle.hpp"
 
 #include <functional>
@@ -8,6 +9,13 @@
 #include <string>
 #include <vector>
 
+namespace ads {
+class AdClient;
+class BannerView;
+class ConsentForm;
+class InterstitialAd;
+} // namespace ads
+
 // The door to advertising: starts the client, runs the consent flow the splash asks for, owns
 // the banner slot at the bottom of the module menu pages and paces interstitials by counted
 // page loads. Every call is safe while adverts are off.
@@ -15,6 +23,28 @@ class AdMan {
 public:
     static inline const std::string AD_TYPE_BANNER = "banner";
     static inline const std::string AD_TYPE_INTERSTITIAL = "interstitial";
+
+    // The switches and thresholds, taken from Config by the first ref().
+    struct Settings {
+        bool adsEnabled;
+        bool bannersEnabled;
+        bool interstitialsEnabled;
+        int pageLoadsPerFirstInterstitial;
+        int pageLoadsPerInterstitial;
+        bool autoIncrementPageCounter;
+        bool autoLaunchInterstitial;
+        bool childDirected;
+        std::string maxContentRating;
+        bool tagForUnderAgeOfConsent;
+        bool consentDebug;
+        std::vector<std::string> consentTestDeviceIds;
+        std::vector<std::string> testDeviceIds;
+        std::string bannerUnitId;
+        std::string interstitialUnitId;
+    };
+    // What the first ref() will use; a test may change it before that call.
+    static Settings& startSettings();
+    static Settings configSettings();
 
     static AdMan& ref();
     // Tests only: drops the instance; the next ref() makes a fresh one.
@@ -36,7 +66,7 @@ public:
     void resetConsent();
 
     // Fill the banner slot and answer the filled size at (0, 0) in stage points (zero when
-    // banners are off).
+    // banners are off). "Raised" offsets move the banner up.
     display::Rectangle showBannerAtBottom();
     display::Rectangle showBannerAtBottomWithOffsetY(double offsetY);
     display::Rectangle showBannerAtTop(std::optional<double> width = std::nullopt,
@@ -53,18 +83,72 @@ public:
     bool manuallyLaunchInterstitialIfNeeded();
     bool launchInterstitial();
 
+    // The banner draw's random numbers in [0, 1); seeded from the device unless set.
+    void setRandomSource(std::function<double()> random) { random_ = std::move(random); }
+    void seedRandom(unsigned seed);
+
     int pageLoadCounter() const { return pageLoadCounter_; }
     bool bannerVisibleState() const { return bannerVisibleState_; }
     bool trackingPageLoads() const { return trackingPageLoads_; }
     bool everLaunchedInterstitial() const { return everLaunchedInterstitial_; }
+    bool lastInterstitialLoadReturnedNoFillError3() const { return lastNoFill_; }
+    bool consentInfoUpdatedOK() const { return consentInfoUpdatedOK_; }
+    bool consentFormLoadedOK() const { return consentFormLoadedOK_; }
+    bool presentConsentFormOnLoad() const { return presentConsentFormOnLoad_; }
+    const std::shared_ptr<LocalAd>& localAdInSlot() const { return localAdInSlot_; }
+    const std::shared_ptr<ads::BannerView>& networkBanner() const { return networkBanner_; }
+    const std::shared_ptr<ads::InterstitialAd>& interstitial() const { return interstitial_; }
 
 private:
-    AdMan() = default;
+    // Where a show puts the banner: bottom-aligned (raised by -offset) or with its top at y.
+    struct Placement {
+        bool bottom = true;
+        double y = 0;
+        double offset = 0;
+        std::optional<double> width;
+        std::optional<double> height;
+    };
 
+    AdMan();
+    ads::AdClient& client() const;
+    void start();
+    void configureRequests();
+    void onInitialized();
+    void createInterstitial();
+    void preloadInterstitial();
+    ads::AdRequest request() const;
+    void requestConsentInfoUpdate();
+    void onConsentFormLoaded(std::shared_ptr<ads::ConsentForm> form);
+    int presentConsentForm(std::function<void()> onDismissed);
+    bool interstitialDue() const;
+    void onSceneArrived();
+
+    display::Rectangle fillBanner(Placement placement);
+    std::shared_ptr<LocalAd> drawLocalAd();
+    display::Rectangle showLocalAd(const std::shared_ptr<LocalAd>& ad, const Placement& p);
+    display::Rectangle showNetworkBanner(const Placement& p);
+    void createNetworkBanner(const Placement& p);
+    void onNetworkBannerLoaded();
+    void endLocalAdInSlot();
+
+    Settings settings_;
+    std::function<double()> random_;
+    bool started_ = false;
+    bool initialized_ = false;
     bool isEnabled_ = false;
+    std::string bannerUnitId_;
+    std::string interstitialUnitId_;
+    std::shared_ptr<ads::InterstitialAd> interstitial_;
+    bool lastNoFill_ = false;
+    std::shared_ptr<ads::BannerView> networkBanner_;
     bool bannerVisibleState_ = false;
+    std::shared_ptr<LocalAd> localAdInSlot_;
+    std::vector<std::shared_ptr<LocalAd>> localAds_;
     bool trackingPageLoads_ = false;
     int pageLoadCounter_ = 0;
     bool everLaunchedInterstitial_ = false;
-    std::vector<std::shared_ptr<LocalAd>> localAds_;
+    bool consentInfoUpdatedOK_ = false;
+    bool consentFormLoadedOK_ = false;
+    bool presentConsentFormOnLoad_ = false;
+    std::shared_ptr<ads::ConsentForm> consentForm_;
 };

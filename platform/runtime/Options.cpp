@@ -1,5 +1,7 @@
 #include "platform/runtime/Options.hpp"
 
+#include "platform/ads/TestNetworkBehaviour.hpp"
+
 #include <charconv>
 #include <functional>
 #include <map>
@@ -46,6 +48,15 @@ const std::map<std::string, Setter>& valueFlags() {
         {"--assets", [](Options& o, const std::string& v) { o.assetsDir = v; }},
         {"--data", [](Options& o, const std::string& v) { o.dataDir = v; }},
         {"--scene", [](Options& o, const std::string& v) { o.startScene = v; }},
+        {"--ads",
+         [](Options& o, const std::string& v) {
+             try {
+                 ads::TestNetworkBehaviour::parse(v);
+             } catch (const std::invalid_argument& e) {
+                 throw UsageError(e.what());
+             }
+             o.ads = v;
+         }},
         {"--device",
          [](Options& o, const std::string& v) {
              if (v != "desktop" && v != "phone" && v != "tablet")
@@ -99,6 +110,13 @@ std::string usageText() {
            "  --data DIR          the folder of the child's progress and preferences\n"
            "  --scene NAME        after the boot, open the scene class NAME (Anim, Debug) in\n"
            "                      place of the splash\n"
+           "  --ads SPEC          what the local test ad network does: off, or a comma list of\n"
+           "                      consent=required|not-required, consent-update=ok|fail,\n"
+           "                      form=ok|fail|none, banner=OUTCOMES,\n"
+           "                      interstitial=OUTCOMES|unsupported,\n"
+           "                      play-services=ok|fixable|missing, delay=SECONDS; OUTCOMES is\n"
+           "                      fill or an error code (3: no fill), several joined by / are\n"
+           "                      taken in turn, the last repeating\n"
            "  --help              this text\n";
 }
 

@@ -10,8 +10,9 @@ extern char** environ;
 namespace testsupport {
 
 pid_t startApp(const std::string& dataDir, const std::vector<std::string>& extra) {
-    std::vector<std::string> args = {appExe(), "--headless", "--data",
-                                     dataDir,  "--assets",   assetsDir()};
+    // Adverts off unless `extra` asks for them (a later --ads wins).
+    std::vector<std::string> args = {appExe(),   "--headless", "--data", dataDir,
+                                     "--assets", assetsDir(),  "--ads",  "off"};
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (auto& a : args)

@@ -37,8 +37,8 @@ void registerAppScenes() {
 AppRun::AppRun(std::string dataDirIn, const std::vector<std::string>& extraArgs)
     : dataDir(dataDirIn.empty() ? freshTempDir("app-run") : std::move(dataDirIn)) {
     std::vector<std::string> args = {
-        "--headless",           "--assets",         assetsDir(), "--data", dataDir, "--shots",
-        binaryDir() + "/shots", "--draw-shots-only"};
+        "--headless",           "--assets",          assetsDir(), "--data", dataDir, "--shots",
+        binaryDir() + "/shots", "--draw-shots-only", "--ads",     "off"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     runtime::Runtime::ref().init(runtime::parseOptions(args));
     registerAppScenes();

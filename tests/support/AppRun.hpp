@@ -13,7 +13,8 @@ class SceneClass;
 namespace testsupport {
 
 // The whole app in this process: headless, on the stand-in pack, with a data folder of its
-// own, stepped one frame (1/60 s) at a time. Scene arrivals are logged as "arrive Name".
+// own, stepped one frame (1/60 s) at a time. Adverts are off unless `extraArgs` hold --ads. Scene
+// arrivals are logged as "arrive Name".
 class AppRun {
 public:
     static constexpr double FRAME = 1.0 / 60;

@@ -14,6 +14,7 @@
 #include "content/managers/BadgeMan.hpp"
 #include "content/managers/LangMan.hpp"
 #include "content/themes/AppTheme.hpp"
+#include "platform/ads/TestNetwork.hpp"
 #include "platform/display/Juggler.hpp"
 #include "platform/display/Transitions.hpp"
 #include "platform/runtime/KeyValueStore.hpp"
@@ -32,6 +33,7 @@ void CleanState::reset() {
     BadgeMan::resetForTests();
     LangMan::resetForTests();
     AdMan::resetForTests();
+    ads::TestNetwork::resetForTests();
     AudioMan::resetForTests();
     display::Juggler::main().resetForTests();
     AppTheme::resetForTests();

@@ -14,7 +14,8 @@ import sys
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from skeletons import SkeletonCheck  # noqa: E402
+from modules import ModuleCheck, skeleton_expectations  # noqa: E402
+from skeletons import SKELETONS, SkeletonCheck  # noqa: E402
 
 FIELDS = ["x", "y", "regPercX", "regPercY", "hug", "z", "width", "height", "placeholder", "url",
           "grid9", "grid9W", "grid9H", "txt", "html", "md", "txtprops", "ds", "clone", "tilt",
@@ -327,7 +328,9 @@ class Checker:
         self.check_cloze(self.load_json(os.path.join("data", "cloze", "cloze-data.json")))
         self.check_combo(self.load_json(os.path.join("data", "combo", "combo-data.json")))
         self.check_strokes()
+        SKELETONS.update(skeleton_expectations())
         skeletons = SkeletonCheck(self, records).run()
+        ModuleCheck(self, records).run()
         self.check_size()
         return len(records), len(self.atlases), len(tags), skeletons
 

@@ -18,6 +18,7 @@ SKELETONS = {
     "subtitle": {"atlas": "splash", "plays": ["in"], "origin": "splash-subtitle-lite",
                  "starts_unseen": "in"},
     "hero": {"atlas": "anim", "plays": []},
+    "attainphant": {"atlas": "badge-attain", "plays": ["main", "add", "throw"]},
 }
 
 
@@ -163,6 +164,17 @@ class SkeletonCheck:
                 self.c.fail(where, f'has no animation "{anim}", which the app plays')
         if expected.get("starts_unseen") in (data.get("animations") or {}):
             self.check_unseen(where, data, expected["starts_unseen"])
+        if "event_sounds" in expected:
+            self.check_event_sounds(where, data, expected["event_sounds"])
+
+    def check_event_sounds(self, where, data, folder):
+        """Every "sfx" event names a sound of the folder the scene loads for the animation."""
+        for anim, body in (data.get("animations") or {}).items():
+            for event in body.get("events", []):
+                if event.get("name") == "sfx" and event.get("string"):
+                    rel = f'{folder}/{event["string"]}.mp3'
+                    if not os.path.exists(os.path.join(self.c.assets, rel)):
+                        self.c.fail(where, f'animation "{anim}" plays "{event["string"]}", but {rel} is missing')
 
     def region_fits(self, where, name, expected, slot, texture, region):
         label = f'{where} slot "{slot["name"]}"'

@@ -19,7 +19,7 @@ OPTIONAL = {"reg": None, "hug": "", "z": 0, "grid9": "", "grid9W": "", "grid9H":
             "seqFrames": None, "note": None}
 LAYER_FIELDS = set(OPTIONAL) | set(PLACED) | {"name", "kind"}
 SHAPES = ("rect", "circle", "ellipse", "poly", "line", "icon", "text", "letter", "letters",
-          "picture")
+          "picture", "outline")
 NAME_RE = re.compile(r"^[a-z0-9][a-z0-9-]*$")
 
 # Vowel signs that stand for a vowel key marked with "*" inside a word.
@@ -97,7 +97,8 @@ class Texture:
 
 
 class Pack:
-    def __init__(self, pack_dir):
+    def __init__(self, pack_dir, generated=()):
+        """generated: further manifests, made by code, as (manifest, source) pairs."""
         self.pack_dir = pack_dir
         self.letters = load(os.path.join(pack_dir, "letters.json"))["letters"]
         self.pictures = pictures.load_table(pack_dir)
@@ -108,7 +109,9 @@ class Pack:
         self.manifests = sorted(glob.glob(os.path.join(pack_dir, "art", "*.json")))
         refs = []
         for path in self.manifests:
-            refs += self._read_manifest(path)
+            refs += self._read_document(load(path), path)
+        for manifest, source in generated:
+            refs += self._read_document(manifest, source)
         self._resolve(refs)
 
     # -- letters ---------------------------------------------------------
@@ -117,8 +120,7 @@ class Pack:
         return text_of(prim, self.letters)
 
     # -- manifests -------------------------------------------------------
-    def _read_manifest(self, path):
-        m = load(path)
+    def _read_document(self, m, path):
         if not isinstance(m, LDict):
             raise SourceError(path, 1, "a manifest is one JSON object")
         for key in ("doc", "layers"):

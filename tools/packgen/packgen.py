@@ -18,6 +18,7 @@ import atlas  # noqa: E402
 import data  # noqa: E402
 import review  # noqa: E402
 import rigs  # noqa: E402
+import tracing  # noqa: E402
 from jsonlines import SourceError  # noqa: E402
 from manifest import Pack  # noqa: E402
 
@@ -147,13 +148,20 @@ def main(argv=None):
     ap.add_argument("--cache", required=True, help="folder for digests between runs")
     ap.add_argument("--review", required=True, help="folder for the review sheets")
     ap.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1))
+    ap.add_argument("--placement", help="the stroke generator's glyph-placement.json: with it "
+                    "and --strokes, the tracing modules' and menu pages' art is made")
+    ap.add_argument("--strokes", help="the folder of the generated stroke files")
     args = ap.parse_args(argv)
     start = time.monotonic()
     try:
-        pack = Pack(args.pack)
+        generated, generated_rigs = [], {}
+        if args.placement and args.strokes:
+            manifests, generated_rigs = tracing.documents(args.pack, args.placement, args.strokes)
+            generated = [(m, tracing.SOURCE) for m in manifests]
+        pack = Pack(args.pack, generated)
         copy = data.Texts(args.pack, pack.letters)
         sets = data.DataSets(args.pack, pack.letters)
-        skeletons = rigs.make_all(pack, args.pack)
+        skeletons = rigs.make_all(pack, args.pack, generated_rigs, tracing.SOURCE)
     except SourceError as e:
         print(f"packgen: {e}", file=sys.stderr)
         return 1

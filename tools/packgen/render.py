@@ -182,6 +182,41 @@ def _line(ctx, prim):
     ctx.set_line_cap(cairo.LINE_CAP_BUTT)
 
 
+def _outline(ctx, prim):
+    """Contours of M, L, Q and C commands, such as a glyph outline in art pixels of the board:
+    a point p is drawn at offset + (p - at) x scale. Open contours (closed false) get round
+    ends, so that a zero-length line is a dot."""
+    ax, ay = prim.get("at", [0, 0])
+    ox, oy = prim.get("offset", [0, 0])
+    s = prim.get("scale", 1)
+
+    def pt(x, y):
+        return ox + (x - ax) * s, oy + (y - ay) * s
+
+    for contour in prim["outline"]:
+        cur = None
+        for c in contour:
+            if c[0] == "M":
+                cur = pt(*c[1:3])
+                ctx.move_to(*cur)
+            elif c[0] == "L":
+                cur = pt(*c[1:3])
+                ctx.line_to(*cur)
+            elif c[0] == "Q":  # quadratic as cubic
+                q, e = pt(*c[1:3]), pt(*c[3:5])
+                ctx.curve_to(cur[0] + 2 / 3 * (q[0] - cur[0]), cur[1] + 2 / 3 * (q[1] - cur[1]),
+                             e[0] + 2 / 3 * (q[0] - e[0]), e[1] + 2 / 3 * (q[1] - e[1]), *e)
+                cur = e
+            elif c[0] == "C":
+                cur = pt(*c[5:7])
+                ctx.curve_to(*pt(*c[1:3]), *pt(*c[3:5]), *cur)
+        if prim.get("closed", True):
+            ctx.close_path()
+    ctx.set_line_cap(cairo.LINE_CAP_ROUND)
+    _paint(ctx, prim)
+    ctx.set_line_cap(cairo.LINE_CAP_BUTT)
+
+
 def _draw_icon(ctx, prim):
     name = prim["icon"]
     ctx.save()
@@ -221,6 +256,8 @@ def draw(ctx, prims, text_of):
             _line(ctx, prim)
         elif "icon" in prim:
             _draw_icon(ctx, prim)
+        elif "outline" in prim:
+            _outline(ctx, prim)
         elif "picture" in prim:
             pictures.draw(ctx, prim, prim["entry"], lambda c, p: draw(c, p, text_of))
         else:

@@ -38,10 +38,11 @@ def _r(v):
 
 
 class Rig:
-    def __init__(self, pack, path):
+    def __init__(self, pack, path, src=None, name=None):
+        """A rig file, or (src given) a rig made by code and named by name."""
         self.pack, self.path = pack, path
-        self.name = os.path.splitext(os.path.basename(path))[0]
-        self.src = load(path)
+        self.name = name or os.path.splitext(os.path.basename(path))[0]
+        self.src = load(path) if src is None else src
         _fields(path, self.src, RIG_FIELDS, f'rig "{self.name}"')
         for key in ("doc", "atlas", "bones"):
             if key not in self.src:
@@ -186,10 +187,16 @@ class Rig:
         return out
 
 
-def make_all(pack, pack_dir):
-    """Every rig's skeleton, by skeleton name; stops at the first faulty rig."""
+def make_all(pack, pack_dir, generated=None, source="?"):
+    """Every rig's skeleton, by skeleton name; stops at the first faulty rig. generated: rigs
+    made by code, by skeleton name."""
     paths = sorted(glob.glob(os.path.join(pack_dir, "anim", "*.json")))
-    return {os.path.splitext(os.path.basename(p))[0]: Rig(pack, p).build() for p in paths}
+    out = {os.path.splitext(os.path.basename(p))[0]: Rig(pack, p).build() for p in paths}
+    for name, src in sorted((generated or {}).items()):
+        if name in out:
+            raise SourceError(source, 1, f'skeleton "{name}" is also made by pack/anim/{name}.json')
+        out[name] = Rig(pack, source, src, name).build()
+    return out
 
 
 def write_all(skeletons, assets, write_if_changed, dump):

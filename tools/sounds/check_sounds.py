@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Checks the made sounds: every manifest entry has its mp3 (mono, 22050 Hz, not empty), and
 the sounds that the app plays (the global pool's, the splash's welcome, the developer panel's
-bubbles) are all there."""
+bubbles, the home screen's, the badge award's, the tracing scene's and the module menu's) are all
+there."""
 import argparse
 import os
 import subprocess
@@ -18,14 +19,34 @@ GLOBAL_VOICES = ([f"language-confirmation-{lang}" for lang in LANGS]
                  + [f"general-positive-feedback-{n}-{lang}" for n in range(4) for lang in LANGS])
 
 
-def required_files():
-    return (["audio/music/Toy_March_395777"]
+ACTIVITIES = ("cursive-vowel", "cursive-consonant", "cursive-drawing", "combo", "cloze")
+TRACING_VOICES = ("cursive-prompt", "cursive-is-for")
+
+
+def tracing_files(words):
+    """The tracing scene's and the module menu's sounds, and the word and shape voices."""
+    return (["audio/sfx/cursive/dot-pop"]
+            + [f"audio/lang/{lang}/cursive/{n}" for lang in LANGS for n in TRACING_VOICES]
+            + [f"audio/lang/{lang}/cursive-menu/menu-prompt-{a}" for lang in LANGS for a in ACTIVITIES]
+            + [f"audio/lang/all/_cursive-words/{k}-word" for k in sorted(words)]
+            + [f"audio/lang/{lang}/_cursive-drawing-words/d{i:02d}-word" for lang in LANGS for i in range(18)]
+            + [f"audio/sfx/_anim-{k}/{k}-bg" for k in [f"c{i:02d}" for i in range(48)]
+               + [f"d{i:02d}" for i in range(18)]])
+
+
+def required_files(words=()):
+    return (tracing_files(words) + ["audio/music/Toy_March_395777"]
             + [f"audio/sfx/_global/{n}" for n in GLOBAL_SFX]
             + [f"audio/lang/all/_global/{n}" for n in GLOBAL_VOICES]
             + [f"audio/lang/all/_cursive-letters/c{i:02d}" for i in range(50)]
             + [f"audio/lang/{lang}/splash/welcome" for lang in LANGS]
             + ["audio/example-section/bubbles-pop"]
-            + ["audio/sfx/settings/settings-crumple-trash"])
+            + ["audio/sfx/settings/settings-crumple-trash"]
+            + ["audio/sfx/home/home-slide"]
+            + [f"audio/lang/{lang}/home/home-prompt" for lang in LANGS]
+            + [f"audio/sfx/badge-attain/{n}" for n in ("badge-drums-short", "badge-drums",
+                                                       "badge-angels")]
+            + [f"audio/lang/{lang}/badge-attain/badge-exclaim" for lang in LANGS])
 
 
 def sound_facts(path):
@@ -46,7 +67,8 @@ def main():
     ap.add_argument("--assets", required=True)
     args = ap.parse_args()
     listed = [j["file"] for j in manifest.load_all(args.manifests, args.letters)]
-    errors = [f'"{f}" is in no manifest' for f in required_files() if f not in listed]
+    words = manifest.tables_of(os.path.dirname(os.path.abspath(args.manifests))).get("words", {})
+    errors = [f'"{f}" is in no manifest' for f in required_files(words) if f not in listed]
     for f in listed:
         facts = sound_facts(os.path.join(args.assets, f + ".mp3"))
         if facts is None:

@@ -13,13 +13,19 @@ import packcheck  # noqa: E402
 ASSETS = os.environ["ASSETS_DIR"]
 
 
+def replace_file(path, text):
+    """Writes a new file in the place of the old: the copy's files are links to the pack's."""
+    with open(path + ".tmp", "w", encoding="utf-8") as f:
+        f.write(text)
+    os.replace(path + ".tmp", path)
+
+
 def edit_json(root, rel, change):
     path = os.path.join(root, rel)
     with open(path, encoding="utf-8") as f:
         data = json.load(f)
     change(data)
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(data, f, ensure_ascii=False)
+    replace_file(path, json.dumps(data, ensure_ascii=False))
 
 
 def edit_text(root, rel, pattern, repl):
@@ -28,15 +34,13 @@ def edit_text(root, rel, pattern, repl):
         text = f.read()
     new = re.sub(pattern, repl, text, count=1)
     assert new != text, pattern
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(new)
+    replace_file(path, new)
 
 
 def stroke_file(root, name, strokes):
     folder = os.path.join(root, "data", "cursive")
     os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, name), "w") as f:
-        json.dump({"strokes": strokes}, f)
+    replace_file(os.path.join(folder, name), json.dumps({"strokes": strokes}))
 
 
 def edit_skeleton(root, name, change):
@@ -116,6 +120,27 @@ FAULTS = [
     ("subtitle cluster opaque before its turn",
      lambda r: edit_skeleton(r, "subtitle", lambda d: d["animations"]["in"]["slots"].pop("splash-subchar-1")),
      'slot "splash-subchar-1": shows at the start of "in"'),
+    ("guide moved off its strokes",
+     lambda r: edit_json(r, "data/textures.json", lambda d: d["cv-guide-c10"].update(x=d["cv-guide-c10"]["x"] + 60)),
+     'of the strokes lie off the ink of "cv-guide-c10"'),
+    ("letter picture not at the brush's proportion",
+     lambda r: edit_json(r, "data/textures.json", lambda d: d["cv-char-c30"].update(width=d["cv-char-c30"]["width"] * 1.2)),
+     "cursive-c30: the letter picture is 0.333 of the guide's width"),
+    ("menu letter of another size than the module's",
+     lambda r: edit_json(r, "data/textures.json", lambda d: d["cv-txt-c11"].update(height=90)),
+     '"cv-txt-c11" is'),
+    ("module atlas missing",
+     lambda r: os.remove(os.path.join(r, "textureatlases", "drawing-d04~2x.xml")),
+     "drawing-d04: the module atlas is missing"),
+    ("menu page without a module's word",
+     lambda r: edit_text(r, "textureatlases/cloze-menu-2~2x.xml", r'\s*<SubTexture name="cz-txt-z07"[^>]*/>', ""),
+     'cloze-menu-2: does not hold "cz-txt-z07"'),
+    ("animation event naming a missing sound",
+     lambda r: os.remove(os.path.join(r, "audio", "sfx", "_anim-c20", "c20-hop.mp3")),
+     'plays "c20-hop", but audio/sfx/_anim-c20/c20-hop.mp3 is missing'),
+    ("word voice missing",
+     lambda r: os.remove(os.path.join(r, "audio", "lang", "all", "_cursive-words", "c41-word.mp3")),
+     '"audio/lang/all/_cursive-words/c41-word.mp3" is missing'),
 ]
 
 
@@ -123,9 +148,7 @@ class PackCheckTest(unittest.TestCase):
     def setUp(self):
         self.root = tempfile.mkdtemp(prefix="packcheck-test-")
         self.assets = os.path.join(self.root, "assets")
-        # Sounds and stroke files of other tools are not needed here.
-        skip = {ASSETS: ["audio"], os.path.join(ASSETS, "data"): ["cursive"]}
-        shutil.copytree(ASSETS, self.assets, ignore=lambda d, names: skip.get(d, []))
+        shutil.copytree(ASSETS, self.assets, symlinks=True, copy_function=os.link)
 
     def tearDown(self):
         shutil.rmtree(self.root)
@@ -136,9 +159,11 @@ class PackCheckTest(unittest.TestCase):
         return checker.problems
 
     def test_generated_pack_and_good_strokes_pass(self):
-        stroke_file(self.assets, "cursive-c05.json", [GOOD_STROKE, {"name": "0", "segments": [[[9, 9]]],
-                                                                    "smooth": [False]}])
         self.assertEqual(self.problems(), [])
+        checker = packcheck.Checker(self.assets)
+        checker.check_stroke_file("good", {"strokes": [GOOD_STROKE, {"name": "0", "segments": [[[9, 9]]],
+                                                                     "smooth": [False]}]})
+        self.assertEqual(checker.problems, [])
 
     def test_each_fault_is_reported(self):
         for label, damage, words in FAULTS:

@@ -36,6 +36,7 @@ const std::vector<Spawn> SPAWNS = {
     {"title", "splash", {"in"}},
     {"subtitle", "splash", {"in"}},
     {"hero", "anim", {"idle"}},
+    {"attainphant", "badge-attain", {"main", "add"}},
 };
 
 // Sub-texture names of an atlas at its double-size variant.

@@ -41,6 +41,30 @@ class ManifestTest(unittest.TestCase):
                          [("audio/lang/all/_cursive-letters/c00", "अ"),
                           ("audio/lang/all/_cursive-letters/c01", "आ")])
 
+    def test_each_key_gets_its_own_sound_with_its_fields(self):
+        tables = {"words": {"c01": {"word": "आम", "eng": "mango"}}, "shapes": {"d00": {"eng": "circle", "hin": "वृत्त"}}}
+        entries = [{"each": {"keys": "c00-c47", "with": "word"}, "file": "audio/lang/all/w/{key}-word",
+                    "speak": {"voice": "hi", "text": "{word}"}},
+                   {"each": {"keys": "c00-c47", "with": "no-word"}, "file": "audio/lang/eng/n/{key}",
+                    "speak": {"voice": "en-gb", "text": "{letter}"}},
+                   {"each": {"keys": "d00-d17"}, "file": "audio/sfx/a/{key}", "sox": ["synth", "0.1", "sine", "{note}"]}]
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "m.json")
+            with open(path, "w", encoding="utf-8") as f:
+                json.dump({"sounds": entries}, f)
+            jobs = manifest.load(path, LETTERS, tables)
+            self.assertEqual([(j["file"], str(j["recipe"])) for j in jobs],
+                             [("audio/lang/all/w/c01-word", str({"voice": "hi", "text": "आम"})),
+                              ("audio/lang/eng/n/c00", str({"voice": "en-gb", "text": "अ"})),
+                              ("audio/sfx/a/d00", str(["synth", "0.1", "sine", "C5"]))])
+            with open(path, "w", encoding="utf-8") as f:
+                f.write('{"sounds": [\n{"each": {"keys": "c00-c01"}, "file": "audio/sfx/{key}",\n'
+                        ' "speak": {"voice": "hi", "text": "{word}"}}]}')
+            with self.assertRaises(manifest.ManifestError) as err:
+                manifest.load(path, LETTERS, tables)
+            self.assertIn("m.json:2:", str(err.exception))
+            self.assertIn("c00 has no field 'word'", str(err.exception))
+
     def test_a_sound_made_by_two_manifests_is_refused(self):
         with tempfile.TemporaryDirectory() as d:
             for name in ("a.json", "b.json"):

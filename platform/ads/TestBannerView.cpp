@@ -1,0 +1,111 @@
+#include "platform/ads/TestBannerView.hpp"
+
+#include "platform/ads/TestNetwork.hpp"
+#include "platform/ads/TestPictures.hpp"
+#include "platform/display/Engine.hpp"
+#include "platform/display/Image.hpp"
+#include "platform/display/Quad.hpp"
+#include "platform/display/Stage.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ads {
+
+namespace {
+
+constexpr std::uint32_t STRIP_COL = 0x212529;
+constexpr double MIN_HEIGHT_PTS = 50;
+constexpr double MAX_HEIGHT_PTS = 90;
+constexpr double PADDING_PTS = 4;
+
+display::Stage* stage() {
+    auto* engine = display::Engine::current();
+    return engine ? engine->stage().get() : nullptr;
+}
+
+} // namespace
+
+TestBannerView::TestBannerView(TestNetwork& network, const BannerSize& size, double loadDelay)
+    : network_(network), loadDelay_(loadDelay) {
+    if (auto* engine = display::Engine::current()) pxPerPt_ = engine->contentScaleFactor();
+    widthPx_ = size.widthPx;
+    // Adaptive: the network picks a height for the width, between a phone and a leaderboard.
+    double adaptivePts =
+        std::clamp(std::round(widthPx_ / pxPerPt_ / 8), MIN_HEIGHT_PTS, MAX_HEIGHT_PTS);
+    heightPx_ = size.heightPx ? *size.heightPx : adaptivePts * pxPerPt_;
+    build();
+}
+
+TestBannerView::~TestBannerView() {
+    sprite_->removeFromParent();
+}
+
+void TestBannerView::build() {
+    double w = widthPx_ / pxPerPt_, h = heightPx_ / pxPerPt_;
+    sprite_ = std::make_shared<display::Sprite>();
+    sprite_->setName("test-network-banner");
+    sprite_->addChild(std::make_shared<display::Quad>(w, h, STRIP_COL));
+    auto picture = std::make_shared<display::Image>(network_.pictures().get(TestPictures::BANNER));
+    double fit = std::min(
+        {1.0, (w - 2 * PADDING_PTS) / picture->width(), (h - 2 * PADDING_PTS) / picture->height()});
+    picture->setScale(std::max(0.0, fit));
+    picture->setPosition(std::round((w - picture->width()) / 2),
+                         std::round((h - picture->height()) / 2));
+    sprite_->addChild(picture);
+}
+
+void TestBannerView::placeAtBottom() {
+    atBottom_ = true;
+    update();
+}
+
+void TestBannerView::placeAt(double yPx) {
+    atBottom_ = false;
+    yPx_ = yPx;
+    update();
+}
+
+void TestBannerView::load(const AdRequest&) {
+    int generation = ++generation_;
+    std::weak_ptr<TestBannerView> weak = weak_from_this();
+    int outcome = network_.nextBannerOutcome();
+    TestNetwork::later(loadDelay_, [weak, generation, outcome] {
+        auto self = weak.lock();
+        if (self && generation == self->generation_) self->onLoadDone(outcome);
+    });
+}
+
+void TestBannerView::onLoadDone(int outcome) {
+    if (outcome == 0) {
+        hasAd_ = true;
+        update();
+        if (listener_.onLoaded) listener_.onLoaded();
+    } else if (listener_.onError) {
+        listener_.onError(outcome);
+    }
+}
+
+void TestBannerView::show() {
+    shown_ = true;
+    update();
+}
+
+void TestBannerView::hide() {
+    shown_ = false;
+    update();
+}
+
+void TestBannerView::update() {
+    auto* st = stage();
+    if (!st || !shown_ || !hasAd_) {
+        sprite_->removeFromParent();
+        return;
+    }
+    double w = widthPx_ / pxPerPt_, h = heightPx_ / pxPerPt_;
+    double y = atBottom_ ? st->stageHeight() - h : yPx_ / pxPerPt_;
+    sprite_->setPosition(std::round((st->stageWidth() - w) / 2), std::round(y));
+    st->addChild(sprite_); // on top of everything the app draws
+}
+
+} // namespace ads
