@@ -1,6 +1,7 @@
 #include "content/scenes/Info.hpp"
 
 #include "app/core/Navi.hpp"
+#include "app/core/Scaler.hpp"
 #include "content/Scenes.hpp"
 #include "content/sprites/TabBtn.hpp"
 #include "platform/runtime/Runtime.hpp"
@@ -49,7 +50,8 @@ TEST(InfoLinks, EachButtonBuildsItsLinkByteForByte) {
 }
 
 struct InfoRun : ModalRun {
-    explicit InfoRun(const std::string& lang = "eng") : ModalRun(Scenes::SCENE_INFO, lang, false) {}
+    explicit InfoRun(const std::string& lang = "eng", const std::vector<std::string>& args = {})
+        : ModalRun(Scenes::SCENE_INFO, lang, false, args) {}
     Info& info() { return screen<Info>(); }
 };
 
@@ -71,10 +73,11 @@ TEST(InfoScreen, EachPressOpensItsLinkAtOnceAndTheScreenStays) {
 }
 
 TEST(InfoScreen, SharersSitSideBySideAroundTheCentre) {
-    InfoRun run;
+    InfoRun run("eng", {"--device", "phone"});
+    run.app.shot("info-phone-eng");
     auto& b = run.info().shareBtns;
     const auto l = b[0]->getBounds(), m = b[1]->getBounds(), r = b[2]->getBounds();
-    EXPECT_NEAR(m.x + m.width / 2, 512, 0.5);
+    EXPECT_NEAR(m.x + m.width / 2, Scaler::stageW / 2, 0.5);
     EXPECT_EQ(m.x - (l.x + l.width), r.x - (m.x + m.width));
     EXPECT_EQ(l.y, m.y);
     EXPECT_EQ(r.y, m.y);

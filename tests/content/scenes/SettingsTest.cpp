@@ -73,10 +73,10 @@ TEST(SoundSwitch, MusicStartsOnlyWhenSwitchedOn) {
 #include "content/models/Module.hpp"
 #include "content/scenes/Debug.hpp"
 #include "content/sprites/TabBtn.hpp"
-#include "platform/runtime/Runtime.hpp"
 #include "platform/display/Button.hpp"
 #include "platform/display/Image.hpp"
 #include "platform/display/TextField.hpp"
+#include "platform/runtime/Runtime.hpp"
 #include "platform/runtime/SoundSystem.hpp"
 #include "platform/ui/Alert.hpp"
 #include "tests/content/scenes/ModalRun.hpp"
@@ -89,8 +89,8 @@ using runtime::StoreValue;
 using testsupport::ModalRun;
 
 struct SettingsRun : ModalRun {
-    explicit SettingsRun(const std::string& lang = "eng")
-        : ModalRun(Scenes::SCENE_SETTINGS, lang, true) {}
+    explicit SettingsRun(const std::string& lang = "eng", const std::vector<std::string>& args = {})
+        : ModalRun(Scenes::SCENE_SETTINGS, lang, true, args) {}
     Settings& settings() { return screen<Settings>(); }
     std::shared_ptr<ui::Alert> alert() { return settings().alert.lock(); }
     void openAlert() {
@@ -130,6 +130,22 @@ TEST(SettingsScreen, GroupsStackAQuarterGapAboveTheCentre) {
     auto close = run.app.current()->getChildByName("set-close-btn-ui");
     EXPECT_EQ(close->x(),
               near(Scaler::stageW - close->width() / 2 - 10 * Scaler::defaultCoordSpaceFactor));
+}
+
+TEST(SettingsScreen, OnAPhoneEveryRowStaysOnTheStage) {
+    SettingsRun run("hin", {"--device", "phone"});
+    auto& s = run.settings();
+    run.app.shot("settings-phone-hin");
+    for (const TabBtn* btn :
+         {s.voiceBtns[0].get(), s.voiceBtns[1].get(), s.soundBtn.get(), s.appResetBtn.get()}) {
+        auto b = btn->getBounds();
+        EXPECT_GE(b.x, 0);
+        EXPECT_GE(b.y, 0);
+        EXPECT_LE(b.x + b.width, Scaler::stageW);
+        EXPECT_LE(b.y + b.height, Scaler::stageH);
+    }
+    EXPECT_LT(s.voiceBtns[0]->getBounds().x + s.voiceBtns[0]->getBounds().width,
+              s.voiceBtns[1]->getBounds().x);
 }
 
 TEST(SettingsScreen, TheOtherLanguageSwitchesStoreTextsAndVoicesAtOnce) {
