@@ -226,10 +226,10 @@ void Settings::showSoundState() {
 }
 
 void Settings::updateLangSelectionDisplay() {
-    const auto& chosen = LangMan::ref().prefLangKey();
+    const std::string shown = shownLangKey();
     for (unsigned i = 0; i < voiceBtns.size(); ++i) {
         const std::string& key = LangMan::langKeys[i];
-        const bool selected = chosen && *chosen == key;
+        const bool selected = shown == key;
         voiceBtns[i]->showPreLabel(selected);
         voiceBtns[i]->setFgCol(selected ? BTN_ENABLED_COL_FG : BTN_DEFAULT_COL_FG);
         voiceBtns[i]->setBgCol(BTN_DEFAULT_COL_BG);
@@ -244,12 +244,18 @@ void Settings::updateLangSelectionDisplay() {
 }
 
 void Settings::updateSoundLabelDisplay() {
-    const auto& chosen = LangMan::ref().prefLangKey();
+    const std::string shown = shownLangKey();
     const int shownK = AudioMan::ref().sfxEnabled() ? 1 : 0;
     for (int k : {0, 1})
         for (const auto& lang : LangMan::langKeys)
             if (auto label = getChildByName(soundLabel(k, lang)))
-                label->setVisible(chosen && *chosen == lang && k == shownK);
+                label->setVisible(shown == lang && k == shownK);
+}
+
+// Opened before any choice (a developer start), the screen reads in English, as its alert
+// does; the choice itself stays open.
+std::string Settings::shownLangKey() {
+    return LangMan::ref().prefLangKey().value_or(LangMan::LANG_ENG);
 }
 
 // --- input ------------------------------------------------------------------------------------

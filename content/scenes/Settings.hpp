@@ -92,6 +92,7 @@ private:
     void makeSoundBtn();
     void makeResetBtn();
     void showSoundState();
+    static std::string shownLangKey();
     void onTriggered(display::Event& event);
     void chooseLang(unsigned index);
     void confirmReset();

@@ -184,6 +184,21 @@ TEST(SettingsScreen, TheOtherLanguageSwitchesStoreTextsAndVoicesAtOnce) {
     EXPECT_NE(welcome->path().find("/lang/hin/"), std::string::npos) << welcome->path();
 }
 
+// Started straight into the screen, before any language was chosen.
+TEST(SettingsScreen, BeforeAnyChoiceItReadsInEnglishAndEnglishCanBeChosen) {
+    testsupport::AppRun app("", {"--scene", "Settings"});
+    ASSERT_TRUE(app.runUntilArrived("Settings"));
+    auto& s = *app.currentAs<Settings>();
+    for (const char* name : {"set-title-grp-0-eng", "set-grp-1-label-1-eng-ui",
+                             "set-grp-2-label-eng-ui", "set-grp-0-action-0-tick-ui"})
+        EXPECT_TRUE(s.getChildByName(name)->visible()) << name;
+    EXPECT_FALSE(s.getChildByName("set-title-grp-0-hin")->visible());
+    auto b = s.voiceBtns[0]->getBounds();
+    app.tap(b.x + b.width / 2, b.y + b.height / 2);
+    EXPECT_EQ(LangMan::ref().prefLangKey(), "eng");
+    EXPECT_TRUE(AudioMan::ref().isSoundPlaying("language-confirmation-eng"));
+}
+
 TEST(SettingsScreen, TheSwitchSetsEffectsAndMusicTogether) {
     SettingsRun run;
     auto& s = run.settings();
