@@ -1,5 +1,5 @@
 // The real app, headless, on a first launch: boot, splash, language gate, a tap on Hindi that
-// is stored at once; a second launch on that store goes past the gate.
+// is stored at once; a second launch on that store goes past the gate to the home screen.
 #include "platform/runtime/KeyValueStore.hpp"
 #include "tests/support/AppProcess.hpp"
 #include "tests/support/AssetFixtures.hpp"
@@ -21,6 +21,7 @@ using testsupport::runApp;
 
 constexpr std::uint32_t GATE_FACE = 0x50B2DD;
 constexpr std::uint32_t CHOSEN_FACE = 0x25648C;
+constexpr std::uint32_t HOME_BG = 0x43C492;
 
 // The centre of a layout record's art in stage points: the desktop window shows the art board
 // at one point per art point.
@@ -88,6 +89,7 @@ TEST_F(FirstLaunch, TheGateStoresHindiAndTheNextLaunchGoesPastIt) {
                      {"--input", second, "--shots", shots, "--until", "8.5", "--draw-shots-only"}),
               0);
     EXPECT_EQ(pixelsOf(shot("second-after-splash"), GATE_FACE), 0) << "no gate";
+    EXPECT_GT(pixelsOf(shot("second-after-splash"), HOME_BG), 200000) << "the home screen";
     EXPECT_EQ(storedLang(), StoreValue(std::string("hin")));
 }
 

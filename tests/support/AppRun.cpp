@@ -8,6 +8,7 @@
 #include "content/Scenes.hpp"
 #include "content/scenes/Anim.hpp"
 #include "content/scenes/Debug.hpp"
+#include "content/scenes/Home.hpp"
 #include "content/scenes/Info.hpp"
 #include "content/scenes/LangGate.hpp"
 #include "content/scenes/Settings.hpp"
@@ -26,6 +27,7 @@ void registerAppScenes() {
     Scenes::SCENE_SETUP.registerScene<Setup>();
     Scenes::SCENE_SPLASH.registerScene<Splash>();
     Scenes::SCENE_LANG_GATE.registerScene<LangGate>();
+    Scenes::SCENE_HOME.registerScene<Home>();
     Scenes::SCENE_ANIM.registerScene<Anim>();
     Scenes::SCENE_DEBUG.registerScene<Debug>();
     Scenes::SCENE_SETTINGS.registerScene<Settings>();

@@ -13,6 +13,7 @@
 #include "content/managers/AppMan.hpp"
 #include "content/managers/BadgeMan.hpp"
 #include "content/managers/LangMan.hpp"
+#include "content/scenes/Home.hpp"
 #include "content/themes/AppTheme.hpp"
 #include "platform/ads/TestNetwork.hpp"
 #include "platform/display/Juggler.hpp"
@@ -26,6 +27,7 @@ namespace testsupport {
 
 void CleanState::reset() {
     // Users before what they use, so that no destructor brings back a stale instance.
+    Home::resetForTests();
     AnalyticsMan::resetForTests();
     Navi::resetForTests();
     ConstantHolder::resetForTests();

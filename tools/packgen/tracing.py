@@ -25,9 +25,9 @@ PATTERNS = [f"common-bg-pattern-{i}" for i in range(4)]
 CHAR_X_WITH_WORD, WORD_X, LINE_Y = 392, 642, 384
 WORD_SIZE = 170
 # The animation band at the top of the stage: 0 to 518 art points.
-ANIM_GROUND_Y, ANIM_SIZE = 408, 236
-MENU_PIC_SIZE, TXT_ALIGN_Y, SYMBOL_ALIGN_Y = 176, 520, 208
-COMBO_TXT_H, CLOZE_TXT_W, CLOZE_TXT_H, CLOZE_EM = 155, 320, 118, 84
+ANIM_GROUND_Y, ANIM_SIZE, STAR_SIZE = 446, 290, 56
+MENU_PIC_SIZE, TXT_ALIGN_Y, SYMBOL_ALIGN_Y = 204, 520, 208
+COMBO_TXT_H, CLOZE_TXT_W, CLOZE_TXT_H, CLOZE_EM, CLOZE_BASELINE = 155, 320, 118, 84, 84
 
 ACTIVITIES = [  # key, psd prefix, txPrefix, module keys, menu atlas offset
     ("cursive-vowel", "cursive", "cv", [f"c{i:02d}" for i in range(10)] + ["c46", "c47"], 0),
@@ -151,10 +151,11 @@ def _anim_layers(key, figure, colour, n):
         _image(f"anim-{key}-shadow", cx, ANIM_GROUND_Y + 6, 170, 30,
                [{"ellipse": [85, 15, 82, 13], "fill": "#00000033"}]),
     ]
-    spots = [(-170, -150), (165, -175), (-150, -20), (178, -40)]
+    spots = [(-200, -165), (195, -190), (-185, -20), (210, -45)]
     for i, (dx, dy) in enumerate(spots):
-        layers.append(_image(f"anim-{key}-star-{i}", cx + dx, ANIM_GROUND_Y - size / 2 + dy, 44, 44,
-                             [{"icon": "star", "box": [2, 2, 40, 40], "fill": ANIM_COLOURS[(n + i + 1) % 6]}]))
+        layers.append(_image(f"anim-{key}-star-{i}", cx + dx, ANIM_GROUND_Y - size / 2 + dy, STAR_SIZE, STAR_SIZE,
+                             [{"icon": "star", "box": [2, 2, STAR_SIZE - 4, STAR_SIZE - 4],
+                               "fill": ANIM_COLOURS[(n + i + 1) % 6]}]))
     return layers
 
 
@@ -166,8 +167,10 @@ def _figure(src, key, glyph, colour):
     scale = min((ANIM_SIZE - 24) / glyph.w_pt, (ANIM_SIZE - 24) / glyph.h_pt)
     origin = ((ANIM_SIZE - glyph.w_pt * scale) / 2, (ANIM_SIZE - glyph.h_pt * scale) / 2)
     if glyph.is_shape:
-        return (glyph.prims(scale, "#FFFFFF", SHAPE_BAND * 1.5, origin)
-                + glyph.prims(scale, colour, SHAPE_BAND * 0.9, origin))
+        band = glyph.prims(scale, "#FFFFFF", SHAPE_BAND * 1.2, origin)
+        if src.shapes[key]["kind"] == "lines":
+            return band + glyph.prims(scale, colour, SHAPE_BAND * 0.7, origin)
+        return [dict(band[0], closed=True, fill=colour)]
     outline = glyph.prims(scale, colour, origin=origin)[0]
     return [dict(outline, stroke="#FFFFFF", lw=_r(5 + 8 * scale)), dict(outline, fill=colour)]
 
@@ -206,8 +209,9 @@ def module_rig(prefix, key):
     slots += [{"name": s, "bone": s, "layer": s} for s in stars]
     idle = {"duration": 1.2, "bones": {"body": {
         "translate": _ease([{"time": 0, "y": 0}, {"time": 0.6, "y": -36}, {"time": 1.2, "y": 0}]),
-        "scale": _ease([{"time": 0, "x": 1.04, "y": 0.96}, {"time": 0.3, "x": 0.98, "y": 1.02},
-                        {"time": 0.9, "x": 1, "y": 1}, {"time": 1.2, "x": 1.04, "y": 0.96}])}}}
+        "scale": _ease([{"time": 0, "x": 1, "y": 1}, {"time": 0.15, "x": 1.04, "y": 0.96},
+                        {"time": 0.45, "x": 0.98, "y": 1.02}, {"time": 0.9, "x": 1, "y": 1},
+                        {"time": 1.2, "x": 1, "y": 1}])}}}
     feature = {"duration": 1.3,
                "bones": {"body": {
                    "translate": [{"time": 0, "y": 0, "curve": [0.2, 0.6, 0.4, 1]}, {"time": 0.45, "y": -230,
@@ -248,21 +252,22 @@ def _txt_layer(src, tx, key):
                       g.prims(CHAR_SCALE))
     if tx == "cb":
         vowel = src.combo[key]["b_char"]
+        # The ink keeps clear of the box's top, so that the symbol above has air.
         return _image(f"cb-txt-{key}", 512, TXT_ALIGN_Y, 200, COMBO_TXT_H,
-                      [{"letter": vowel, "box": [4, 4, 192, COMBO_TXT_H - 8], "fill": "#FFFFFF"}])
+                      [{"letter": vowel, "box": [8, 18, 184, COMBO_TXT_H - 30], "fill": "#FFFFFF"}])
     # One type size for every word, so that the menu's words read as one row of text.
     return _image(f"cz-txt-{key}", 512, TXT_ALIGN_Y, CLOZE_TXT_W, CLOZE_TXT_H,
                   [{"letters": src.cloze[key]["chars"], "box": [6, 6, CLOZE_TXT_W - 12, CLOZE_TXT_H - 12],
-                    "size": CLOZE_EM, "fill": "#FFFFFF"}])
+                    "size": CLOZE_EM, "baseline": CLOZE_BASELINE, "fill": "#FFFFFF"}])
 
 
 def _pic_layer(src, tx, key):
     if tx == "cb":
         # The vowel's sign on the dotted circle that stands for any consonant, shaped as one.
         sign = "\u25cc" + MATRA[src.combo[key]["b_char"]]
-        return _image(f"cb-pic-{key}", 512, SYMBOL_ALIGN_Y, 150, 150,
-                      [{"circle": [75, 75, 70], "stroke": "#FFFFFF", "lw": 6},
-                       {"text": sign, "font": "deva", "box": [28, 22, 94, 106], "fill": "#FFFFFF"}])
+        return _image(f"cb-pic-{key}", 512, SYMBOL_ALIGN_Y, 128, 128,
+                      [{"circle": [64, 64, 60], "fill": "#00000030", "stroke": "#FFFFFF", "lw": 5},
+                       {"text": sign, "font": "deva", "box": [24, 19, 80, 90], "fill": "#FFFFFF"}])
     picture = src.words.get(key, {}).get("picture") if tx == "cv" else src.cloze_pictures.get(key)
     if not picture:
         return None

@@ -29,10 +29,7 @@ TEST(AnimScene, OpensFromTheCommandLineAndEachTapBringsAFreshOne) {
 }
 
 struct DebugRun {
-    DebugRun() {
-        app.standIn(Scenes::SCENE_HOME);
-        EXPECT_TRUE(app.runUntilArrived("Debug"));
-    }
+    DebugRun() { EXPECT_TRUE(app.runUntilArrived("Debug")); }
     void swipe(double fromY, double toY) {
         app.touch(int(runtime::TouchPhase::Began), 100, fromY);
         app.step();

@@ -17,11 +17,9 @@ using testsupport::AppRun;
 
 constexpr double FRAME = AppRun::FRAME;
 
-// A first launch, tapped past the splash, with the gate in front and a probe for the home
-// screen.
+// A first launch, tapped past the splash, with the gate in front.
 struct GateRun {
     GateRun() {
-        app.standIn(Scenes::SCENE_HOME);
         EXPECT_TRUE(app.runUntilArrived("Splash"));
         app.tap(512, 384);
         EXPECT_TRUE(app.runUntilArrived("LangGate"));

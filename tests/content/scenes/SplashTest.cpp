@@ -28,11 +28,10 @@ storeWith(const std::vector<std::tuple<std::string, std::string, runtime::StoreV
     return dir;
 }
 
-// The app up to the splash's arrival, with probes for the screens that follow it.
+// The app up to the splash's arrival, with a probe for the language gate that may follow it.
 struct SplashRun {
     explicit SplashRun(std::string dataDir = "") : app(std::move(dataDir)) {
         app.standIn(Scenes::SCENE_LANG_GATE);
-        app.standIn(Scenes::SCENE_HOME);
         EXPECT_TRUE(app.runUntilArrived("Splash"));
         arrivedAt = app.now();
     }
