@@ -438,13 +438,15 @@ TEST(MenuPage, ColumnsShowPicturesTextsSymbolsAndStoredDrawings) {
     EXPECT_EQ(menu.getChildByName("mod-symbol-0"), nullptr);
     // A held press darkens its column; sliding off lightens it again and opens nothing.
     auto middle = menu.getChildByName("mod-btn-1");
-    run.app.touch(int(runtime::TouchPhase::Began), Scaler::stageW / 2, Scaler::stageH * 0.9);
+    // Just inside its left edge, then just over it: too short a slide to be a swipe.
+    const double edge = middle->getBounds(nullptr).x;
+    run.app.touch(int(runtime::TouchPhase::Began), edge + 10, Scaler::stageH * 0.9);
     run.app.step();
     EXPECT_DOUBLE_EQ(middle->alpha(), CursiveMenu::MOD_BTN_DOWN_ALPHA);
-    run.app.touch(int(runtime::TouchPhase::Moved), Scaler::stageW * 0.9, Scaler::stageH * 0.9);
+    run.app.touch(int(runtime::TouchPhase::Moved), edge - 20, Scaler::stageH * 0.9);
     run.app.step();
     EXPECT_EQ(middle->alpha(), 0);
-    run.app.touch(int(runtime::TouchPhase::Ended), Scaler::stageW * 0.9, Scaler::stageH * 0.9);
+    run.app.touch(int(runtime::TouchPhase::Ended), edge - 20, Scaler::stageH * 0.9);
     run.app.step();
     EXPECT_FALSE(Navi::ref().locked());
 
