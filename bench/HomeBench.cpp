@@ -91,6 +91,7 @@ void BM_HomeCarouselFrame(benchmark::State& state) {
         }
         a.step();
     }
+    state.counters["drawCalls"] = a.engine().drawCalls();
     while (!a.settled())
         a.step();
 }
@@ -110,6 +111,7 @@ void BM_DrawHomeFloor(benchmark::State& state) {
         strip.setX(x + w * 0.01 * (frame++ % 20));
         a.engine().render(true);
     }
+    state.counters["drawCalls"] = a.engine().drawCalls();
     strip.setX(x);
     while (!a.settled())
         a.step();
