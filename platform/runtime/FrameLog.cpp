@@ -15,7 +15,8 @@ void FrameLog::frame(double clock, double workMs, const std::string& label) {
     if (!out_.is_open()) return;
     char line[64];
     std::snprintf(line, sizeof line, "%.4f %.3f ", clock, workMs);
-    out_ << line << (label.empty() ? "-" : label) << '\n';
+    // Flushed, so that a watcher can follow the run while it goes.
+    out_ << line << (label.empty() ? "-" : label) << std::endl;
 }
 
 void FrameLog::stage(double widthPts, double heightPts) {
@@ -23,6 +24,10 @@ void FrameLog::stage(double widthPts, double heightPts) {
     char line[64];
     std::snprintf(line, sizeof line, "stage %.3f %.3f\n", widthPts, heightPts);
     out_ << line;
+}
+
+void FrameLog::note(const std::string& line) {
+    if (out_.is_open()) out_ << line << '\n';
 }
 
 void FrameLog::end(double clock, const std::string& reason) {

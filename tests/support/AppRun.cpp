@@ -9,7 +9,9 @@
 #include "content/scenes/Anim.hpp"
 #include "content/scenes/Debug.hpp"
 #include "content/scenes/Home.hpp"
+#include "content/scenes/Info.hpp"
 #include "content/scenes/LangGate.hpp"
+#include "content/scenes/Settings.hpp"
 #include "content/scenes/Setup.hpp"
 #include "content/scenes/Splash.hpp"
 #include "platform/display/RuntimeEngine.hpp"
@@ -28,6 +30,8 @@ void registerAppScenes() {
     Scenes::SCENE_HOME.registerScene<Home>();
     Scenes::SCENE_ANIM.registerScene<Anim>();
     Scenes::SCENE_DEBUG.registerScene<Debug>();
+    Scenes::SCENE_SETTINGS.registerScene<Settings>();
+    Scenes::SCENE_INFO.registerScene<Info>();
 }
 
 } // namespace

@@ -9,22 +9,23 @@ import tempfile
 import time
 
 from apprun import App, FrameLog
-from roads import road_for
+from roads import ROAD_ARGS, road_for
 
 WINDOWS = {"desktop": (1024, 768), "phone": (1920, 1080), "tablet": (1280, 800)}
 BUDGET_MS = 1000 / 60
 
 
 def start_x(width, height):
-    display = 99
-    while os.path.exists(f"/tmp/.X11-unix/X{display}") or os.path.exists(f"/tmp/.X{display}-lock"):
-        display += 1
-    x = subprocess.Popen(["Xvfb", f":{display}", "-screen", "0", f"{width}x{height}x24",
-                          "-nolisten", "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    for _ in range(50):
-        if os.path.exists(f"/tmp/.X11-unix/X{display}"):
-            break
-        time.sleep(0.1)
+    """An X server on a display number of its own choosing, so parallel runs never collide."""
+    read, write = os.pipe()
+    x = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0",
+                          f"{width}x{height}x24", "-nolisten", "tcp"], pass_fds=(write,),
+                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    with os.fdopen(read) as f:
+        display = f.readline().strip()
+    if not display:
+        raise RuntimeError("Xvfb did not start")
     return x, f":{display}"
 
 
@@ -77,7 +78,7 @@ def window_run(release, device, seconds, work, source):
     with open(road, "w") as f:
         f.write("\n".join(road_for(device, stage, source, app.assets)) + "\n")
     log = os.path.join(case, "frames.log")
-    extra = ["--window", f"{w}x{h}"] if device == "desktop" else []
+    extra = (["--window", f"{w}x{h}"] if device == "desktop" else []) + ROAD_ARGS
     try:
         p = app.start(os.path.join(case, "data"), device, env=env, headless=False, until=seconds,
                       input_file=road, frame_log=log, extra=extra)
