@@ -62,6 +62,13 @@ void MeshBatch::clear() {
     setRequiresRedraw();
 }
 
+void MeshBatch::setColor(std::uint32_t rgb) {
+    rgb &= 0xFFFFFF;
+    if (rgb == color_) return;
+    color_ = rgb;
+    setRequiresRedraw();
+}
+
 Rectangle MeshBatch::localBounds() const {
     if (bounds_) return *bounds_;
     int n = numQuads() * 4;
@@ -78,6 +85,9 @@ void MeshBatch::render(Renderer& renderer, const RenderState& state) {
     int quads = numQuads();
     const Matrix& m = state.matrix;
     double alpha = std::clamp(state.alpha, 0.0, 1.0);
+    const bool tinted = color_ != 0xFFFFFF;
+    const unsigned tr = (color_ >> 16) & 0xFF, tg = (color_ >> 8) & 0xFF, tb = color_ & 0xFF;
+    auto tint = [](std::uint8_t c, unsigned t) { return std::uint8_t((c * t + 127) / 255); };
     for (size_t i = 0; i < runs_.size(); ++i) {
         int first = runs_[i].firstQuad;
         int last = i + 1 < runs_.size() ? std::min(quads, runs_[i + 1].firstQuad) : quads;
@@ -90,6 +100,9 @@ void MeshBatch::render(Renderer& renderer, const RenderState& state) {
             out[k].x = float(m.a * in[k].x + m.c * in[k].y + m.tx);
             out[k].y = float(m.b * in[k].x + m.d * in[k].y + m.ty);
             if (alpha < 1) out[k].a = std::uint8_t(std::lround(in[k].a * alpha));
+            if (tinted)
+                out[k].r = tint(in[k].r, tr), out[k].g = tint(in[k].g, tg),
+                out[k].b = tint(in[k].b, tb);
         }
     }
 }

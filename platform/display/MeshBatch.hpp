@@ -2,6 +2,7 @@
 #include "platform/display/DisplayObject.hpp"
 #include "platform/display/MeshVertex.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -27,6 +28,9 @@ public:
     void setNumVertices(int count);
     void setNumIndices(int count);
     void clear();
+    // Tints every quad as stamped (white leaves them as they are).
+    std::uint32_t color() const { return color_; }
+    void setColor(std::uint32_t rgb);
 
     Rectangle localBounds() const override;
     void render(Renderer& renderer, const RenderState& state) override;
@@ -42,6 +46,7 @@ private:
     std::vector<Run> runs_;
     int numVertices_ = 0;
     int numIndices_ = 0;
+    std::uint32_t color_ = 0xFFFFFF;
     mutable std::optional<Rectangle> bounds_;
 };
 

@@ -16,6 +16,7 @@ import xml.etree.ElementTree as ET
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from modules import ModuleCheck, skeleton_expectations  # noqa: E402
 from skeletons import SKELETONS, SkeletonCheck  # noqa: E402
+from cloze import ClozeCheck  # noqa: E402
 
 FIELDS = ["x", "y", "regPercX", "regPercY", "hug", "z", "width", "height", "placeholder", "url",
           "grid9", "grid9W", "grid9H", "txt", "html", "md", "txtprops", "ds", "clone", "tilt",
@@ -330,6 +331,7 @@ class Checker:
         self.check_strokes()
         SKELETONS.update(skeleton_expectations())
         skeletons = SkeletonCheck(self, records).run()
+        ClozeCheck(self, records).run(self.load_json(os.path.join("data", "cloze", "cloze-data.json")))
         ModuleCheck(self, records).run()
         self.check_size()
         return len(records), len(self.atlases), len(tags), skeletons

@@ -18,6 +18,10 @@ SKELETONS = {
     "subtitle": {"atlas": "splash", "plays": ["in"], "origin": "splash-subtitle-lite",
                  "starts_unseen": "in"},
     "hero": {"atlas": "anim", "plays": []},
+    # The word scene's elephant: its walk of 6 s must stomp ("hit") every 0.5 s, nine times
+    # at least.
+    "czphant": {"atlas": "cloze-z00", "plays": ["main"], "hits": {"animation": "main",
+                "period": 0.5, "within": 6, "at_least": 9}},
     "attainphant": {"atlas": "badge-attain", "plays": ["main", "add", "throw"]},
 }
 
@@ -162,6 +166,8 @@ class SkeletonCheck:
         for anim in expected.get("plays", []):
             if anim not in (data.get("animations") or {}):
                 self.c.fail(where, f'has no animation "{anim}", which the app plays')
+        if "hits" in expected:
+            self.check_hits(where, data, expected["hits"])
         if expected.get("starts_unseen") in (data.get("animations") or {}):
             self.check_unseen(where, data, expected["starts_unseen"])
         if "event_sounds" in expected:
@@ -175,6 +181,20 @@ class SkeletonCheck:
                     rel = f'{folder}/{event["string"]}.mp3'
                     if not os.path.exists(os.path.join(self.c.assets, rel)):
                         self.c.fail(where, f'animation "{anim}" plays "{event["string"]}", but {rel} is missing')
+
+    def check_hits(self, where, data, want):
+        anim = (data.get("animations") or {}).get(want["animation"]) or {}
+        times = sorted(e.get("time", 0) for e in anim.get("events", []) if e.get("name") == "hit")
+        duration = anim.get("duration", 0)
+        if not times or duration <= 0:
+            self.c.fail(where, f'"{want["animation"]}" sends no "hit" event')
+            return
+        looped = [t + k * duration for k in range(int(want["within"] / duration) + 1) for t in times]
+        looped = [t for t in looped if t < want["within"]]
+        gaps = [b - a for a, b in zip(looped, looped[1:])]
+        if len(looped) < want["at_least"] or any(abs(g - want["period"]) > 0.01 for g in gaps):
+            self.c.fail(where, f'"{want["animation"]}" hits {len(looped)} times in {want["within"]:g} s '
+                               f'looped, not every {want["period"]:g} s at least {want["at_least"]} times')
 
     def region_fits(self, where, name, expected, slot, texture, region):
         label = f'{where} slot "{slot["name"]}"'

@@ -18,6 +18,7 @@ import atlas  # noqa: E402
 import data  # noqa: E402
 import review  # noqa: E402
 import rigs  # noqa: E402
+import screens  # noqa: E402
 import tracing  # noqa: E402
 from jsonlines import SourceError  # noqa: E402
 from manifest import Pack  # noqa: E402
@@ -134,6 +135,28 @@ def build_reviews(pack, cache_dir, review_dir):
             f.write(digest)
 
 
+def build_screens(pack, generated, strokes_dir, cache_dir, review_dir):
+    """Mock-ups of the menu pages and tracing modules, redrawn when their sources changed."""
+    if not generated:
+        return
+    h = hashlib.sha256(sources_digest().encode())
+    h.update(json.dumps([m for m, _ in generated], sort_keys=True, ensure_ascii=False).encode())
+    for path in sorted(glob.glob(os.path.join(strokes_dir, "*.json"))):
+        with open(path, "rb") as f:
+            h.update(f.read())
+    stamp = os.path.join(cache_dir, "screens.digest")
+    if os.path.exists(stamp) and open(stamp).read() == h.hexdigest():
+        return
+
+    def strokes(prefix, key):
+        with open(os.path.join(strokes_dir, f"{prefix}-{key}.json"), encoding="utf-8") as f:
+            return json.load(f)["strokes"]
+
+    screens.draw_all(pack, strokes, review_dir)
+    with open(stamp, "w") as f:
+        f.write(h.hexdigest())
+
+
 def build_tables(pack, assets):
     records = {n: record(pack, pack.textures[n]) for n in sorted(pack.textures)}
     tags = {doc: names for doc, (names, _) in sorted(pack.docs.items())}
@@ -168,6 +191,7 @@ def main(argv=None):
     rendered = build_atlases(pack, args.out, args.cache, args.review, args.jobs)
     build_tables(pack, args.out)
     build_reviews(pack, args.cache, args.review)
+    build_screens(pack, generated, args.strokes, args.cache, args.review)
     rigs.write_all(skeletons, args.out, write_if_changed, dump)
     sets.write(args.out, write_if_changed, dump)
     copy.write(args.out, args.cache, args.review, write_if_changed, dump)

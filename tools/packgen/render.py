@@ -256,6 +256,8 @@ def draw(ctx, prims, text_of):
             _line(ctx, prim)
         elif "icon" in prim:
             _draw_icon(ctx, prim)
+        elif "part" in prim:
+            _word_part(ctx, prim, text_of)
         elif "outline" in prim:
             _outline(ctx, prim)
         elif "picture" in prim:
@@ -263,8 +265,28 @@ def draw(ctx, prims, text_of):
         else:
             fnt = shaping.font(prim.get("font", "deva"))
             shaping.fit_text_path(ctx, fnt, text_of(prim), prim["box"], prim.get("size"),
-                                  prim.get("align", "C"))
+                                  prim.get("align", "C"), prim.get("baseline"))
             _paint(ctx, {"fill": "#FFFFFF", **prim})
+
+
+def _word_part(ctx, prim, text_of):
+    """Letter "part" of a "letters" word, where it stands when the whole word fills the box."""
+    fnt = shaping.font(prim.get("font", "deva"))
+    parts = [text_of({"letters": [k]}) for k in prim["letters"]]
+    x, baseline, scale = shaping.fit_glyphs(fnt, "".join(parts), prim["box"], prim.get("size"))
+    for part in shaping.word_part_glyphs(fnt, parts, prim["part"]):
+        clip = shaping.part_path(ctx, fnt, part, x, baseline, scale)
+        if clip is None:
+            _paint(ctx, {"fill": "#FFFFFF", **prim})
+            continue
+        path = ctx.copy_path()
+        ctx.new_path()
+        ctx.save()
+        ctx.rectangle(*clip)
+        ctx.clip()
+        ctx.append_path(path)
+        _paint(ctx, {"fill": "#FFFFFF", **prim})
+        ctx.restore()
 
 
 def render_texture(tex, variant, text_of):

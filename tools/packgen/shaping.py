@@ -6,6 +6,7 @@ import functools
 
 from fontTools.pens.basePen import BasePen
 from fontTools.pens.boundsPen import BoundsPen
+from fontTools.pens.recordingPen import RecordingPen
 from fontTools.ttLib import TTFont
 
 NOTO = "/usr/share/fonts/truetype/noto/"
@@ -159,9 +160,11 @@ def text_path(ctx, fnt, text, x, baseline, size):
         fnt.glyphs[g.name].draw(pen)
 
 
-def fit_text_path(ctx, fnt, text, box, size=None, align="C"):
+def fit_text_path(ctx, fnt, text, box, size=None, align="C", baseline=None):
     """Adds text to the path with its ink box centred (or left/right aligned)
-    in box = (x, y, w, h); without a size the text is as large as fits."""
+    in box = (x, y, w, h); without a size the text is as large as fits. With a
+    baseline (a y in the box's units) the pen sits on it instead, so that texts
+    of one size share their line whatever their marks."""
     ink = fnt.ink_box(text)
     if ink is None:
         return
@@ -179,5 +182,114 @@ def fit_text_path(ctx, fnt, text, box, size=None, align="C"):
         x = bx + bw - ink[2] * scale
     else:
         x = bx + bw / 2 - (ink[0] + iw / 2) * scale
-    baseline = by + bh / 2 + (ink[1] + ih / 2) * scale
+    if baseline is None:
+        baseline = by + bh / 2 + (ink[1] + ih / 2) * scale
     text_path(ctx, fnt, text, x, baseline, size)
+
+
+def _is_sign(name):
+    return any(s in name for s in ("vowelsign", "anusvara", "candrabindu", "visarga"))
+
+
+class PartGlyph:
+    """A glyph of one letter of a word; `side` splits a ligature of a letter and its sign:
+    "base" keeps the letter's share, "sign" the rest, judged against `box`, the letter's
+    ink alone (font units, relative to the glyph's pen)."""
+
+    __slots__ = ("glyph", "side", "box")
+
+    def __init__(self, glyph, side=None, box=None):
+        self.glyph, self.side, self.box = glyph, side, box
+
+
+def word_part_glyphs(fnt, parts, index):
+    """The glyphs that draw letter `index` of a word spelled by `parts` (one text per
+    letter), in the whole word's pen coordinates."""
+    starts, pos = [], 0
+    for text in parts:
+        starts.append(pos)
+        pos += len(text.encode("utf-8"))
+    glyphs, _ = fnt.shape("".join(parts))
+    clusters = sorted({g.cluster for g in glyphs}) + [pos]
+    out = []
+    for g in glyphs:
+        k = clusters.index(g.cluster)
+        members = [i for i, s in enumerate(starts) if g.cluster <= s < clusters[k + 1]]
+        if index not in members:
+            continue
+        base = members[0]
+        alone = fnt.shape(parts[base])[0]
+        if len(members) == 1 or g.name in {a.name for a in alone}:
+            if index == base or len(members) == 1:
+                out.append(PartGlyph(g))
+        elif _is_sign(g.name):
+            if index != base:
+                out.append(PartGlyph(g))
+        else:
+            box = fnt.ink_box(parts[base])
+            out.append(PartGlyph(g, "base" if index == base else "sign", box))
+    return out
+
+
+def _contours(fnt, name):
+    pen = RecordingPen()
+    fnt.glyphs[name].draw(pen)
+    contours, cur = [], []
+    for op, args in pen.value:
+        cur.append((op, args))
+        if op in ("closePath", "endPath"):
+            contours.append(cur)
+            cur = []
+    return contours
+
+
+def _inside(contour, box, slack):
+    pts = [p for _, args in contour for p in args]
+    return (min(p[0] for p in pts) >= box[0] - slack and max(p[0] for p in pts) <= box[2] + slack
+            and min(p[1] for p in pts) >= box[1] - slack and max(p[1] for p in pts) <= box[3] + slack)
+
+
+def part_path(ctx, fnt, part, x, baseline, scale):
+    """Adds one part glyph to the path. A ligature of several outlines is split outline by
+    outline (those within the letter's own box are the letter's); one of a single outline
+    is cut at the right edge of the letter's box: then the answer is the rectangle to clip
+    the path to, else None."""
+    g = part.glyph
+    ox, oy = x + g.x * scale, baseline - g.y * scale
+    pen = _CairoPen(fnt.glyphs, ctx, ox, oy, scale)
+    if part.side is None:
+        fnt.glyphs[g.name].draw(pen)
+        return None
+    contours = _contours(fnt, g.name)
+    if len(contours) > 1:
+        for c in contours:
+            if _inside(c, part.box, fnt.upem * 0.05) == (part.side == "base"):
+                for op, args in c:
+                    getattr(pen, op)(*args)
+        return None
+    fnt.glyphs[g.name].draw(pen)
+    cut = ox + part.box[2] * scale
+    if part.side == "base":
+        return (cut - 1e4, oy - 1e4, 1e4, 2e4)
+    return (cut, oy - 1e4, 1e4, 2e4)
+
+
+def fit_glyphs(fnt, text, box, size=None, align="C"):
+    """Pen origin and scale at which fit_text_path draws text in box."""
+    ink = fnt.ink_box(text)
+    bx, by, bw, bh = box
+    iw, ih = ink[2] - ink[0], ink[3] - ink[1]
+    if size is None:
+        size = fnt.upem * min(bw / max(iw, 1), bh / max(ih, 1))
+    scale = size / fnt.upem
+    if iw * scale > bw:
+        scale = bw / iw
+    if align == "L":
+        x = bx - ink[0] * scale
+    elif align == "R":
+        x = bx + bw - ink[2] * scale
+    else:
+        x = bx + bw / 2 - (ink[0] + iw / 2) * scale
+    return x, by + bh / 2 + (ink[1] + ih / 2) * scale, scale
+
+

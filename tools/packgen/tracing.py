@@ -25,9 +25,9 @@ PATTERNS = [f"common-bg-pattern-{i}" for i in range(4)]
 CHAR_X_WITH_WORD, WORD_X, LINE_Y = 392, 642, 384
 WORD_SIZE = 170
 # The animation band at the top of the stage: 0 to 518 art points.
-ANIM_GROUND_Y, ANIM_SIZE = 408, 236
-MENU_PIC_SIZE, TXT_ALIGN_Y, SYMBOL_ALIGN_Y = 176, 520, 208
-COMBO_TXT_H, CLOZE_TXT_W, CLOZE_TXT_H, CLOZE_EM = 155, 320, 118, 84
+ANIM_GROUND_Y, ANIM_SIZE, STAR_SIZE = 446, 290, 56
+MENU_PIC_SIZE, TXT_ALIGN_Y, SYMBOL_ALIGN_Y = 204, 520, 208
+COMBO_TXT_H, CLOZE_TXT_W, CLOZE_TXT_H, CLOZE_EM, CLOZE_BASELINE = 155, 320, 118, 84, 84
 
 ACTIVITIES = [  # key, psd prefix, txPrefix, module keys, menu atlas offset
     ("cursive-vowel", "cursive", "cv", [f"c{i:02d}" for i in range(10)] + ["c46", "c47"], 0),
@@ -151,10 +151,11 @@ def _anim_layers(key, figure, colour, n):
         _image(f"anim-{key}-shadow", cx, ANIM_GROUND_Y + 6, 170, 30,
                [{"ellipse": [85, 15, 82, 13], "fill": "#00000033"}]),
     ]
-    spots = [(-170, -150), (165, -175), (-150, -20), (178, -40)]
+    spots = [(-200, -165), (195, -190), (-185, -20), (210, -45)]
     for i, (dx, dy) in enumerate(spots):
-        layers.append(_image(f"anim-{key}-star-{i}", cx + dx, ANIM_GROUND_Y - size / 2 + dy, 44, 44,
-                             [{"icon": "star", "box": [2, 2, 40, 40], "fill": ANIM_COLOURS[(n + i + 1) % 6]}]))
+        layers.append(_image(f"anim-{key}-star-{i}", cx + dx, ANIM_GROUND_Y - size / 2 + dy, STAR_SIZE, STAR_SIZE,
+                             [{"icon": "star", "box": [2, 2, STAR_SIZE - 4, STAR_SIZE - 4],
+                               "fill": ANIM_COLOURS[(n + i + 1) % 6]}]))
     return layers
 
 
@@ -166,8 +167,10 @@ def _figure(src, key, glyph, colour):
     scale = min((ANIM_SIZE - 24) / glyph.w_pt, (ANIM_SIZE - 24) / glyph.h_pt)
     origin = ((ANIM_SIZE - glyph.w_pt * scale) / 2, (ANIM_SIZE - glyph.h_pt * scale) / 2)
     if glyph.is_shape:
-        return (glyph.prims(scale, "#FFFFFF", SHAPE_BAND * 1.5, origin)
-                + glyph.prims(scale, colour, SHAPE_BAND * 0.9, origin))
+        band = glyph.prims(scale, "#FFFFFF", SHAPE_BAND * 1.2, origin)
+        if src.shapes[key]["kind"] == "lines":
+            return band + glyph.prims(scale, colour, SHAPE_BAND * 0.7, origin)
+        return [dict(band[0], closed=True, fill=colour)]
     outline = glyph.prims(scale, colour, origin=origin)[0]
     return [dict(outline, stroke="#FFFFFF", lw=_r(5 + 8 * scale)), dict(outline, fill=colour)]
 
@@ -253,7 +256,7 @@ def _txt_layer(src, tx, key):
     # One type size for every word, so that the menu's words read as one row of text.
     return _image(f"cz-txt-{key}", 512, TXT_ALIGN_Y, CLOZE_TXT_W, CLOZE_TXT_H,
                   [{"letters": src.cloze[key]["chars"], "box": [6, 6, CLOZE_TXT_W - 12, CLOZE_TXT_H - 12],
-                    "size": CLOZE_EM, "fill": "#FFFFFF"}])
+                    "size": CLOZE_EM, "baseline": CLOZE_BASELINE, "fill": "#FFFFFF"}])
 
 
 def _pic_layer(src, tx, key):

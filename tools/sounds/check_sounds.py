@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Checks the made sounds: every manifest entry has its mp3 (mono, 22050 Hz, not empty), and
 the sounds that the app plays (the global pool's, the splash's welcome, the developer panel's
-bubbles, the home screen's, the badge award's, the tracing scene's and the module menu's) are all
-there."""
+bubbles, the home screen's, the badge award's, the tracing scene's, the module menu's and the
+word scene's) are all there."""
 import argparse
 import os
 import subprocess
@@ -17,6 +17,10 @@ GLOBAL_SFX = ["click", "success", "tada", "treasure-key-spin", "treasure-lid-cre
               "treasure-swoosh", "treasure-swoosh-rev", "treasure-lid-close"]
 GLOBAL_VOICES = ([f"language-confirmation-{lang}" for lang in LANGS]
                  + [f"general-positive-feedback-{n}-{lang}" for n in range(4) for lang in LANGS])
+
+CLOZE_SFX = ["cloze-bounce", "cloze-click", "cloze-incorrect"]
+CLOZE_VOICES = (["cloze-drag-prompt-letters", "cloze-drag-prompt-words"]
+                + [f"{k}-is-combo" for k in ("c01", "c02", "c03", "c04", "c05", "c08")])
 
 
 ACTIVITIES = ("cursive-vowel", "cursive-consonant", "cursive-drawing", "combo", "cloze")
@@ -41,6 +45,8 @@ def required_files(words=()):
             + [f"audio/lang/all/_cursive-letters/c{i:02d}" for i in range(50)]
             + [f"audio/lang/{lang}/splash/welcome" for lang in LANGS]
             + ["audio/example-section/bubbles-pop"]
+            + [f"audio/sfx/cloze/{n}" for n in CLOZE_SFX]
+            + [f"audio/lang/{lang}/cloze/{n}" for lang in LANGS for n in CLOZE_VOICES]
             + ["audio/sfx/home/home-slide"]
             + [f"audio/lang/{lang}/home/home-prompt" for lang in LANGS]
             + [f"audio/sfx/badge-attain/{n}" for n in ("badge-drums-short", "badge-drums",

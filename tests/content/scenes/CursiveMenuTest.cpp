@@ -19,9 +19,9 @@
 #include "platform/display/MeshBatch.hpp"
 #include "platform/display/Tween.hpp"
 #include "platform/runtime/Runtime.hpp"
-#include "tests/support/MenuPack.hpp"
 #include "tests/support/AppRun.hpp"
 #include "tests/support/DataFolder.hpp"
+#include "tests/support/MenuPack.hpp"
 
 #include <gtest/gtest.h>
 
@@ -453,3 +453,48 @@ TEST(MenuPage, AnUnknownActivityIsAWiringError) {
 }
 
 } // namespace
+
+// Every page of the pack, on each device; the first page of each activity, a page with a
+// stored drawing and a turn halfway are kept as shots (build/shots/menu-*).
+class MenuPack : public testing::TestWithParam<const char*> {};
+
+TEST_P(MenuPack, EveryPageOfEveryActivityBuildsFromThePack) {
+    const std::string device = GetParam();
+    AppRun app("", {"--device", device, "--scene", "Home"});
+    for (const auto* cls : {&Scenes::SCENE_HOME, &Scenes::SCENE_CURSIVE, &Scenes::SCENE_CLOZE,
+                            &Scenes::SCENE_COMBO, &Scenes::SCENE_BADGE_ATTAIN})
+        app.standIn(*cls);
+    ASSERT_TRUE(app.runUntilArrived("Home"));
+    auto c04 = std::dynamic_pointer_cast<CursiveModule>(AppMan::ref().moduleForKey("c04"));
+    auto d = PlotData::plotDataWithProps(14 * Scaler::defaultCoordSpaceFactor,
+                                         Scaler::defaultCoordSpaceFactor, Scaler::stageW,
+                                         Scaler::stageH, 0.5);
+    for (int i = 0; i <= 60; ++i)
+        d->addPoint(Scaler::stageW / 2 + Scaler::stageH * 0.25 * std::cos(i * 0.1),
+                    Scaler::stageH * (0.3 + 0.4 * i / 60.0), i > 0);
+    c04->setComplete(true);
+    c04->setPlotData(d);
+    for (const auto& activity : AppMan::ref().activities) {
+        for (int p = 0; p < activity->menuPageCount(); ++p) {
+            SCOPED_TRACE(activity->key + " " + std::to_string(p));
+            Navi::ref().openScene(Scenes::SCENE_CURSIVE_MENU, false, nullptr,
+                                  MenuRun::page(activity->key, p));
+            ASSERT_TRUE(app.runUntil([&] {
+                auto* m = app.currentAs<CursiveMenu>();
+                return m && m->pageIndex == p && m->activity == activity && !Navi::ref().locked();
+            }));
+            EXPECT_EQ(app.currentAs<CursiveMenu>()->mods.size(), 3u);
+            const bool drawn = activity->key == VOWELS && p == 1;
+            if (p == 0 || drawn)
+                app.shot("menu-" + device + "-" + activity->key + "-" + std::to_string(p));
+        }
+    }
+    app.currentAs<CursiveMenu>()->turnPage(-1);
+    ASSERT_TRUE(app.runUntil([] {
+        const auto& tw = Navi::ref().tween();
+        return tw && tw->progress() > 0.5;
+    }));
+    app.shot("menu-" + device + "-turn");
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, MenuPack, testing::Values("desktop", "phone", "tablet"));

@@ -158,3 +158,21 @@ TEST_F(OffscreenTest, SoftShadowFadesAtItsEdge) {
     EXPECT_LT(edge & 0xFF, out & 0xFF);
     EXPECT_EQ(out, 0xFFFFFFu);
 }
+
+TEST_F(OffscreenTest, AMeshTintMultipliesTheColoursItStamped) {
+    auto dot = std::make_shared<Image>(Texture::fromColor(10, 10, 0xFFFFFF));
+    auto mesh = stage().addChild(std::make_shared<MeshBatch>());
+    dot->setColor(0xFFFFFF);
+    mesh->addMesh(*dot);
+    dot->setPosition(30, 0);
+    dot->setColor(0x00FF80);
+    mesh->addMesh(*dot);
+    mesh->setColor(0xFF8000);
+    screen.draw();
+    EXPECT_EQ(screen.engine().drawCalls(), 1);
+    EXPECT_TRUE(colorsNear(rgb(5, 5), 0xFF8000, 1)) << hexColor(rgb(5, 5));
+    EXPECT_TRUE(colorsNear(rgb(35, 5), 0x008000, 1)) << hexColor(rgb(35, 5));
+    mesh->setColor(0xFFFFFF); // white gives back the stamps as they were
+    screen.draw();
+    EXPECT_EQ(rgb(35, 5), 0x00FF80u);
+}

@@ -1,0 +1,41 @@
+#include "content/scenes/CursiveTouchTest.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+double dist(const Point& a, const Point& b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+} // namespace
+
+CursiveTouchTest::Window CursiveTouchTest::candidateWindow(int numDots, int matched, int checked) {
+    const int ahead = checked >= 0 ? LOOK_FWD : 0;
+    return {std::max(0, matched - LOOK_BACK),
+            std::min(numDots - 1, std::max(checked + 1, matched + ahead))};
+}
+
+int CursiveTouchTest::choose(const std::vector<Point>& dots, Window window, const Point& p,
+                             double brushRadius) {
+    int choice = -1;
+    double choiceDist = 0;
+    for (int i = window.first; i <= window.last; ++i) {
+        const double d = dist(dots[size_t(i)], p);
+        if (d > NEAR_RADIUS_FACTOR * brushRadius) continue;
+        if (d <= brushRadius || choice < 0 || d < choiceDist) choice = i, choiceDist = d;
+    }
+    return choice;
+}
+
+int CursiveTouchTest::checkOffUpTo(const std::vector<Point>& dots, int checked, int matched,
+                                   const Point& p, double brushRadius, bool release) {
+    const int last = int(dots.size()) - 1;
+    for (int i = checked + 1; i <= matched; ++i) {
+        const bool needsHit = i == matched && matched > 0 && !(release && i == last);
+        if (needsHit && dist(dots[size_t(i)], p) > brushRadius) break;
+        checked = i;
+    }
+    return checked;
+}

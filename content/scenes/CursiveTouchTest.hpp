@@ -1,0 +1,33 @@
+#pragma once
+#include "app/utils/Point.hpp"
+
+#include <vector>
+
+// The test a touch point passes against the guide dots of a stroke: which dots may match, which
+// one does, and how far the check-off runs. `matched` is the dot last matched (d) and `checked`
+// the last dot checked off (c, -1 before the first).
+class CursiveTouchTest {
+public:
+    static constexpr int LOOK_BACK = 3;
+    static constexpr int LOOK_FWD = 3;
+    static constexpr double NEAR_RADIUS_FACTOR = 3;
+
+    struct Window {
+        int first = 0;
+        int last = -1;
+    };
+
+    // Until a dot is checked off only the start dot can match; later the window reaches three
+    // dots either way of the match, and always the next unchecked dot.
+    static Window candidateWindow(int numDots, int matched, int checked);
+
+    // The dot the point matches, or -1 when no dot of the window is within the near radius
+    // (3 brush radii): the highest-indexed hit (within one brush radius) wins, else the nearest.
+    static int choose(const std::vector<Point>& dots, Window window, const Point& p,
+                      double brushRadius);
+
+    // The last dot checked off once the touch matched `matched`: every dot passed counts; the
+    // matched dot needs a hit, except the start dot and, on a release, the last dot.
+    static int checkOffUpTo(const std::vector<Point>& dots, int checked, int matched,
+                            const Point& p, double brushRadius, bool release);
+};

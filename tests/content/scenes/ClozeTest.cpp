@@ -1,0 +1,440 @@
+#include "content/scenes/Cloze.hpp"
+
+#include "app/core/Navi.hpp"
+#include "app/core/Scaler.hpp"
+#include "app/display/DispoHelper.hpp"
+#include "app/display/Img.hpp"
+#include "app/models/SceneTrans.hpp"
+#include "app/utils/RandomSource.hpp"
+#include "content/Scenes.hpp"
+#include "content/managers/AppMan.hpp"
+#include "content/models/Activity.hpp"
+#include "content/models/Module.hpp"
+#include "platform/display/MeshBatch.hpp"
+#include "platform/runtime/KeyValueStore.hpp"
+#include "platform/runtime/Runtime.hpp"
+#include "platform/skeleton/SkeletonAnimation.hpp"
+#include "tests/support/AppRun.hpp"
+#include "tests/support/CleanState.hpp"
+#include "tests/support/TestPaths.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+using testsupport::AppRun;
+
+double f() {
+    return Scaler::defaultCoordSpaceFactor;
+}
+double u() {
+    return Scaler::uiCoordSpaceFactor;
+}
+
+std::vector<std::string> withMenu(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--scene", "CursiveMenu"});
+    return args;
+}
+
+// The app on a stand-in menu page, from which one word module is opened.
+struct ClozeRun {
+    explicit ClozeRun(const std::string& modKey, const std::vector<std::string>& args = {},
+                      const std::string& dataDir = "")
+        : app(dataDir, withMenu(args)) {
+        app.standIn(Scenes::SCENE_CURSIVE_MENU);
+        EXPECT_TRUE(app.runUntilArrived("CursiveMenu", 20));
+        RandomSource::shared() = RandomSource(7);
+        Navi::ref().openScene(
+            Scenes::SCENE_CLOZE, false,
+            std::make_shared<SceneTrans>(SceneTrans::TRANS_PAN, SceneTrans::DIR_UP),
+            ConfigData{{"modKey", modKey}});
+        EXPECT_TRUE(app.runUntilArrived("Cloze"));
+        cloze = app.currentAs<Cloze>();
+    }
+
+    bool untilDrag() {
+        return app.runUntil([&] { return cloze->dragOpen(); }, 30);
+    }
+    Point slot(int i) const { return cloze->letterPos[std::size_t(i)][8]; }
+    Point centre(int i) const {
+        const auto& item = cloze->dragItems[std::size_t(i)];
+        return {item->x(), item->y()};
+    }
+    void press(const Point& p) { touch(runtime::TouchPhase::Began, p); }
+    void moveTo(const Point& from, const Point& to, int steps = 6) {
+        for (int k = 1; k <= steps; ++k)
+            touch(runtime::TouchPhase::Moved,
+                  {from.x + (to.x - from.x) * k / steps, from.y + (to.y - from.y) * k / steps});
+    }
+    void release(const Point& p) { touch(runtime::TouchPhase::Ended, p); }
+    // A whole drag of item i from its centre to `to`.
+    void drag(int i, const Point& to) {
+        const Point from = centre(i);
+        press(from);
+        moveTo(from, to);
+        release(to);
+        app.step(20);
+    }
+    void touch(runtime::TouchPhase phase, const Point& p) {
+        app.touch(int(phase), p.x, p.y);
+        app.step();
+    }
+    int count() const { return int(cloze->dragItems.size()); }
+    // Every piece of the phase into its own slot.
+    void fillAll() {
+        for (int i = 0; i < count(); ++i)
+            if (!cloze->dragItemsInPlace[std::size_t(i)]) drag(i, slot(i));
+    }
+
+    AppRun app;
+    Cloze* cloze = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+// Mesh vertices are floats.
+bool near(double a, double b) {
+    return std::abs(a - b) < 0.01;
+}
+
+void expectScatterWithinBands(Cloze& c) {
+    const double W = Scaler::stageW, H = Scaler::stageH, band = Cloze::TOP_UI_SAFE_Y * u();
+    // The word at rest: its pieces stand in their slots until the walk.
+    display::Rectangle b = c.dragItems[0]->bounds();
+    for (const auto& item : c.dragItems) {
+        const auto r = item->bounds();
+        const double right = std::max(b.x + b.width, r.x + r.width);
+        const double bottom = std::max(b.y + b.height, r.y + r.height);
+        b.x = std::min(b.x, r.x), b.y = std::min(b.y, r.y);
+        b.width = right - b.x, b.height = bottom - b.y;
+    }
+    std::vector<std::pair<double, int>> upper, lower;
+    for (int i = 0; i < int(c.dragItems.size()); ++i) {
+        const auto& path = c.letterPos[std::size_t(i)];
+        const auto& item = c.dragItems[std::size_t(i)];
+        const double h = item->height(), w = item->width();
+        EXPECT_DOUBLE_EQ(path[8].x, item->x());
+        EXPECT_DOUBLE_EQ(path[8].y, item->y());
+        for (int k = 1; k < 8; ++k) {
+            EXPECT_NEAR(path[std::size_t(k)].x, path[0].x + (path[8].x - path[0].x) * k / 8, 1e-9);
+            EXPECT_NEAR(path[std::size_t(k)].y, path[0].y + (path[8].y - path[0].y) * k / 8, 1e-9);
+        }
+        const double y = path[0].y;
+        const bool up = y < b.y + b.height / 2;
+        if (up) {
+            const double high = band + h / 2, low = b.y - h / 2;
+            EXPECT_TRUE(near(y, std::min(high, low)) || near(y, low)) << i;
+            upper.emplace_back(path[0].x - w / 2, i);
+        } else {
+            const double high = b.y + b.height + h / 2, low = H - band - h / 2;
+            EXPECT_TRUE(near(y, high) || near(y, std::max(high, low))) << i;
+            lower.emplace_back(path[0].x - w / 2, i);
+        }
+    }
+    // Each row: even gaps at both ends and between, and it fits with 15-point gaps.
+    for (auto* row : {&upper, &lower}) {
+        std::sort(row->begin(), row->end());
+        double widths = 0;
+        for (auto [_, i] : *row)
+            widths += c.dragItems[std::size_t(i)]->width();
+        const double g = (W - widths) / double(row->size() + 1);
+        EXPECT_GE(g, Cloze::POS_GAP * f() - 1e-9);
+        double x = g;
+        for (auto [left, i] : *row) {
+            EXPECT_NEAR(left, x, 1e-6);
+            x += c.dragItems[std::size_t(i)]->width() + g;
+        }
+    }
+    EXPECT_EQ(int(upper.size()) + int(lower.size()), int(c.dragItems.size()));
+}
+
+TEST(ClozeScatter, RowsFitBetweenTheBandsAndTheWordOnDesktopAndTallPhone) {
+    for (auto args : {std::vector<std::string>{}, std::vector<std::string>{"--device", "phone"}}) {
+        testsupport::CleanState::reset(); // a fresh app for each case
+        ClozeRun run("z02", args);        // five letters
+        SCOPED_TRACE(args.empty() ? "desktop" : "phone");
+        expectScatterWithinBands(*run.cloze);
+    }
+}
+
+TEST(ClozeScatter, TheSentencePhaseScattersEveryWordAroundTheSentence) {
+    ClozeRun run("z06", {"--device", "phone"}); // five words
+    ASSERT_TRUE(run.untilDrag());
+    run.fillAll();
+    ASSERT_TRUE(run.app.runUntil([&] { return run.cloze->dragPhase == 1; }, 15));
+    ASSERT_EQ(run.count(), 5);
+    EXPECT_EQ(run.cloze->activeWordIndex, 2);
+    // The rows are placed while the sentence stands whole at the centre.
+    auto& c = *run.cloze;
+    for (int i = 0; i < run.count(); ++i)
+        EXPECT_NE(c.letterPos[std::size_t(i)][0].y, c.letterPos[std::size_t(i)][8].y) << i;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(ClozeWalk, NineHitsCarryThePiecesOutAndLaterHitsOnlyShake) {
+    ClozeRun run("z10");
+    auto& c = *run.cloze;
+    ASSERT_TRUE(run.app.runUntil([&] { return c.phanty != nullptr; }, 20));
+    EXPECT_FALSE(c.dragItems[0]->visible());
+    ASSERT_TRUE(run.app.runUntil([&] { return c.bounceCount == 2; }, 2));
+    EXPECT_TRUE(c.dragItems[0]->visible());
+    EXPECT_TRUE(c.dragItemShadows[0]->visible());
+    EXPECT_EQ(c.guide->color(), AppMan::ref().activityForKey("cloze")->cursiveGuideCol);
+    ASSERT_TRUE(run.untilDrag());
+    EXPECT_EQ(c.bounceCount, 9);
+    EXPECT_EQ(c.phanty, nullptr);
+    EXPECT_EQ(Navi::ref().rootCanvas()->x(), 0);
+    // Item 0 takes its steps exactly; the others within half the random range.
+    EXPECT_NEAR(run.centre(0).x, c.letterPos[0][0].x, 1e-6);
+    EXPECT_NEAR(run.centre(0).y, c.letterPos[0][0].y, 1e-6);
+    for (int i = 1; i < run.count(); ++i) {
+        EXPECT_LE(std::abs(run.centre(i).x - c.letterPos[std::size_t(i)][0].x), 12.5 + 1e-6);
+        EXPECT_LE(std::abs(run.centre(i).y - c.letterPos[std::size_t(i)][0].y), 12.5 + 1e-6);
+    }
+}
+
+TEST(ClozeWalk, ASkeletonWithFewerHitsLeavesThePiecesOnTheWay) {
+    for (int hits : {1, 4}) {
+        testsupport::CleanState::reset(); // a fresh app for each case
+        ClozeRun run("z03");
+        auto& c = *run.cloze;
+        ASSERT_TRUE(run.app.runUntil([&] { return c.phanty != nullptr; }, 20));
+        c.phanty->state().clearListeners(); // the stand-in stomps no more
+        for (int k = 0; k < hits; ++k)
+            c.onPhantyHit();
+        ASSERT_TRUE(run.untilDrag());
+        SCOPED_TRACE(hits);
+        EXPECT_EQ(c.dragItems[0]->visible(), hits >= 2);
+        const Point at = run.centre(0);
+        const Point want = c.letterPos[0][std::size_t(hits >= 2 ? 9 - hits : 8)];
+        EXPECT_NEAR(at.x, want.x, 1e-6);
+        EXPECT_NEAR(at.y, want.y, 1e-6);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct DropCase {
+    const char* name;
+    int item;
+    int slot;                 // -1: a place of its own
+    std::optional<Point> off; // offset from the slot, art points
+    bool takeSlotFirst;
+    bool right;
+};
+
+TEST(ClozeDrag, CaptureAndDropAtTheirRadii) {
+    // टमाटर: pieces 0 and 3 are the same letter.
+    const DropCase cases[] = {
+        {"own slot at the capture radius", 1, 1, Point{54, 0}, false, true},
+        {"own slot beyond it", 1, 1, Point{57, 0}, false, false},
+        {"a look-alike's slot", 0, 3, Point{0, 30}, false, true},
+        {"a taken look-alike slot", 0, 3, Point{0, 0}, true, false},
+        {"a foreign slot", 1, 2, Point{0, 0}, false, false},
+    };
+    for (const auto& k : cases) {
+        testsupport::CleanState::reset(); // a fresh app for each case
+        SCOPED_TRACE(k.name);
+        ClozeRun run("z05");
+        ASSERT_TRUE(run.untilDrag());
+        auto& c = *run.cloze;
+        if (k.takeSlotFirst) run.drag(3, run.slot(3));
+        const Point target{run.slot(k.slot).x + k.off->x * f(),
+                           run.slot(k.slot).y + k.off->y * f()};
+        run.drag(k.item, target);
+        run.app.step(30);
+        EXPECT_EQ(c.dragItemsInPlace[std::size_t(k.item)], k.right);
+        if (k.right) {
+            EXPECT_NEAR(run.centre(k.item).x, run.slot(k.slot).x, 1e-6);
+            EXPECT_NEAR(run.centre(k.item).y, run.slot(k.slot).y, 1e-6);
+            EXPECT_TRUE(c.dragSlotIndexesInPlace[std::size_t(k.slot)]);
+        }
+    }
+}
+
+TEST(ClozeDrag, WithinTheSnapRadiusThePieceSitsInItsSlotWhileDragged) {
+    ClozeRun run("z03");
+    ASSERT_TRUE(run.untilDrag());
+    const Point from = run.centre(1), to{run.slot(1).x + 10, run.slot(1).y};
+    run.press(from);
+    run.moveTo(from, to);
+    EXPECT_DOUBLE_EQ(run.centre(1).x, run.slot(1).x);
+    EXPECT_EQ(run.cloze->dragItems[1]->rotation(), 0);
+    run.release(to);
+}
+
+TEST(ClozeDrag, WrongDropsArePushedOutOfTheBandsAndTheWord) {
+    ClozeRun run("z03");
+    ASSERT_TRUE(run.untilDrag());
+    auto& c = *run.cloze;
+    const double band = Cloze::TOP_UI_SAFE_Y * u();
+    const auto box = c.guide->bounds();
+    // Upright sizes: the pushes do not follow the tilt.
+    const double h = DispoHelper::textureInfo(c.dragItems[1]->textureName())->height * f();
+    // Above the top band, over the word: down to the band, then above the word's box.
+    const Point over{box.x + box.width / 2, band / 2 + 1};
+    const Point from = run.centre(1);
+    run.press(from);
+    run.moveTo(from, over);
+    run.release(over);
+    run.app.step(30);
+    const double wantY = std::max(band + h / 2, 0.0);
+    const bool inBox = wantY >= box.y && wantY <= box.y + box.height;
+    EXPECT_NEAR(run.centre(1).y, inBox ? box.y - h / 2 - 7.5 * f() : wantY, 2);
+    // In the lower half of the word: pushed below it.
+    const Point low{box.x + 10, box.y + box.height * 0.75};
+    run.drag(1, low);
+    run.app.step(30);
+    EXPECT_FALSE(c.dragItemsInPlace[1]);
+    EXPECT_NEAR(run.centre(1).y, box.y + box.height + h / 2 + 7.5 * f(), 2);
+}
+
+TEST(ClozeDrag, TouchesInTheBandsAndFarOffPickNothing) {
+    ClozeRun run("z03");
+    ASSERT_TRUE(run.untilDrag());
+    auto& c = *run.cloze;
+    run.press({Scaler::stageW / 2, Cloze::TOP_UI_SAFE_Y * u() / 2});
+    EXPECT_FALSE(c.inDrag);
+    run.release({Scaler::stageW / 2, 10});
+    // Far from every piece: the nearest sounds but nothing is picked.
+    run.press({1, Scaler::stageH / 2});
+    EXPECT_EQ(c.dragIndex, -1);
+    run.release({1, Scaler::stageH / 2});
+}
+
+// ---------------------------------------------------------------------------------------------
+
+// Items that show one picture, as the pack records them: the first image and clones of it.
+std::vector<std::shared_ptr<Img>> pieces(const std::vector<std::string>& names) {
+    std::vector<std::shared_ptr<Img>> out;
+    for (const auto& n : names)
+        out.push_back(std::make_shared<Img>(n));
+    return out;
+}
+
+TEST(ClozeLookAlikes, IdenticalPiecesMayFillEachOthersSlotsInAnyOrder) {
+    ClozeRun run("z05");
+    auto& c = *run.cloze;
+    // z05: letters 0 and 3 are alike; the other three are not.
+    EXPECT_EQ(c.dragItemClones[0], std::vector<int>{3});
+    EXPECT_EQ(c.dragItemClones[3], std::vector<int>{0});
+    EXPECT_TRUE(c.dragItemClones[1].empty());
+    // Three alike: the source first, last or in the middle.
+    const std::string src = "cz-char-z05-0", a = "cz-char-z05-3";
+    for (const auto& names : {std::vector<std::string>{src, a, a}, {a, src, a}, {a, a, src}}) {
+        c.dragItems = pieces(names);
+        c.registerClonedDragItems();
+        for (int i = 0; i < 3; ++i) {
+            std::vector<int> others;
+            for (int j = 0; j < 3; ++j)
+                if (j != i) others.push_back(j);
+            EXPECT_EQ(c.dragItemClones[std::size_t(i)], others);
+        }
+        // Every order of drops finds a free slot for each piece.
+        c.dragProps = {std::make_shared<Cloze::DragProps>(), std::make_shared<Cloze::DragProps>(),
+                       std::make_shared<Cloze::DragProps>()};
+        c.letterPos.assign(3, {});
+        for (int i = 0; i < 3; ++i)
+            c.letterPos[std::size_t(i)][8] = {100.0 + 300 * i, 300};
+        std::vector<int> order = {0, 1, 2};
+        do {
+            c.dragSlotIndexesInPlace.assign(3, false);
+            for (int i : order) {
+                // Dropped onto the slot of the first piece in the order that is still free.
+                int target = -1;
+                for (int s : order)
+                    if (!c.dragSlotIndexesInPlace[std::size_t(s)]) target = target < 0 ? s : target;
+                c.dragProps[std::size_t(i)]->pos = c.letterPos[std::size_t(target)][8];
+                const int slot = c.captureSlot(i);
+                ASSERT_EQ(slot, target);
+                c.dragSlotIndexesInPlace[std::size_t(slot)] = true;
+            }
+        } while (std::next_permutation(order.begin(), order.end()));
+    }
+    c.dragItems.clear(), c.dragProps.clear();
+}
+
+TEST(ClozeLookAlikes, TwoIdenticalLettersFillEitherSlotInEitherOrder) {
+    for (bool firstIntoSecond : {true, false}) {
+        testsupport::CleanState::reset(); // a fresh app for each case
+        ClozeRun run("z05");
+        ASSERT_TRUE(run.untilDrag());
+        auto& c = *run.cloze;
+        const int a = firstIntoSecond ? 0 : 3, b = 3 - a;
+        run.drag(a, run.slot(b));
+        run.drag(b, run.slot(a));
+        EXPECT_TRUE(c.dragItemsInPlace[std::size_t(a)] && c.dragItemsInPlace[std::size_t(b)]);
+        EXPECT_TRUE(c.dragSlotIndexesInPlace[0] && c.dragSlotIndexesInPlace[3]);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(ClozeCompletion, TheWholeModuleIsStoredAndTheMenuOpensOnItsPage) {
+    const auto dir = testsupport::freshTempDir("cloze-complete");
+    {
+        ClozeRun run("z03", {}, dir);
+        ASSERT_TRUE(run.untilDrag());
+        run.fillAll();
+        ASSERT_TRUE(run.app.runUntil([&] { return run.cloze->dragPhase == 1; }, 15));
+        ASSERT_TRUE(run.untilDrag());
+        run.fillAll();
+        ASSERT_TRUE(run.app.runUntilArrived("CursiveMenu", 20));
+    }
+    runtime::KeyValueStore db(dir + "/store.db");
+    EXPECT_EQ(db.get("mod-22-z03", "complete"), runtime::StoreValue(true));
+}
+
+struct ExitCase {
+    const char* name;
+    std::function<bool(Cloze&)> when;
+    bool byKey;
+};
+
+TEST(ClozeExits, BackAndTheBackKeyLeaveFromEveryStateWithoutStoringAnything) {
+    const ExitCase cases[] = {
+        {"intro", [](Cloze& c) { return c.guide && c.guide->visible(); }, false},
+        {"letter animation", [](Cloze& c) { return c.sprite != nullptr || c.wordBtmPosY > 0; },
+         true},
+        {"walk", [](Cloze& c) { return c.bounceCount >= 3; }, false},
+        {"drag", [](Cloze& c) { return c.dragOpen(); }, true},
+    };
+    for (const auto& k : cases) {
+        testsupport::CleanState::reset(); // a fresh app for each case
+        SCOPED_TRACE(k.name);
+        const auto dir = testsupport::freshTempDir("cloze-exit");
+        {
+            ClozeRun run("z00", {}, dir);
+            ASSERT_TRUE(run.app.runUntil([&] { return k.when(*run.cloze); }, 30));
+            if (k.byKey)
+                runtime::Runtime::ref().backKey();
+            else {
+                const double at = std::round(22.5 * u() + 10 * f());
+                run.app.tap(at, at);
+            }
+            ASSERT_TRUE(run.app.runUntilArrived("CursiveMenu", 5));
+            run.app.step(30);
+            EXPECT_EQ(Navi::ref().rootCanvas()->x(), 0);
+        }
+        runtime::KeyValueStore db(dir + "/store.db");
+        EXPECT_FALSE(db.get("mod-22-z00", "complete") == runtime::StoreValue(true));
+    }
+}
+
+TEST(ClozeExits, LeavingDuringTheSentencePhaseReleasesEverything) {
+    ClozeRun run("z11");
+    ASSERT_TRUE(run.untilDrag());
+    run.fillAll();
+    ASSERT_TRUE(run.app.runUntil([&] { return run.cloze->guideOther != nullptr; }, 5));
+    run.app.step(40);
+    runtime::Runtime::ref().backKey();
+    ASSERT_TRUE(run.app.runUntilArrived("CursiveMenu", 5));
+    run.app.step(120);
+}
+
+} // namespace

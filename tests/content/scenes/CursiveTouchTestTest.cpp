@@ -1,0 +1,61 @@
+#include "content/scenes/CursiveTouchTest.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using T = CursiveTouchTest;
+
+// Dots 50 points apart along x; brush radius 10, so near is within 30.
+const std::vector<Point> DOTS = {{0, 0},   {50, 0},  {100, 0}, {150, 0}, {200, 0},
+                                 {250, 0}, {300, 0}, {350, 0}, {400, 0}, {450, 0}};
+constexpr double RHO = 10;
+
+TEST(CursiveTouchTest, TheWindowOpensOnTheStartDotAndThenReachesThreeEachWay) {
+    struct Case {
+        int d, c, first, last;
+    } cases[] = {
+        {0, -1, 0, 0},                             // nothing checked: the start dot only
+        {0, 0, 0, 3},  {5, 4, 2, 8}, {8, 8, 5, 9}, // capped at the last dot
+        {2, 6, 0, 7}, // moved back: still reaches the next unchecked dot
+    };
+    for (const auto& k : cases) {
+        const auto w = T::candidateWindow(int(DOTS.size()), k.d, k.c);
+        EXPECT_EQ(w.first, k.first) << "d " << k.d << " c " << k.c;
+        EXPECT_EQ(w.last, k.last) << "d " << k.d << " c " << k.c;
+    }
+}
+
+TEST(CursiveTouchTest, NearAndHitRadiiIncludeTheirBoundaries) {
+    const T::Window start{0, 0};
+    EXPECT_EQ(T::choose(DOTS, start, {30, 0}, RHO), 0);     // exactly 3 radii: near
+    EXPECT_EQ(T::choose(DOTS, start, {30.01, 0}, RHO), -1); // just beyond: rejected
+    const T::Window w{0, 3};
+    // 10 from dot 1 (a hit) and 40 from dot 2: the hit.
+    EXPECT_EQ(T::choose(DOTS, w, {60, 0}, RHO), 1);
+}
+
+TEST(CursiveTouchTest, TheLaterHitWinsAndOtherwiseTheNearest) {
+    // Two dots 12 apart, both within the radius of a point 4 from the first.
+    const std::vector<Point> close = {{0, 0}, {12, 0}, {100, 0}};
+    EXPECT_EQ(T::choose(close, {0, 2}, {4, 0}, RHO), 1);
+    // No hit: the nearer near dot, the lower index on a tie.
+    EXPECT_EQ(T::choose(DOTS, {0, 3}, {80, 0}, RHO), 2);
+    EXPECT_EQ(T::choose(DOTS, {0, 3}, {75, 0}, RHO), 1);
+}
+
+TEST(CursiveTouchTest, CheckOffPassesFreelyButTheMatchedDotNeedsAHit) {
+    // c = 0, a hit on dot 3: dots 1 to 3.
+    EXPECT_EQ(T::checkOffUpTo(DOTS, 0, 3, {152, 0}, RHO, false), 3);
+    // Nearest to dot 3 but only near: 1 and 2.
+    EXPECT_EQ(T::checkOffUpTo(DOTS, 0, 3, {170, 0}, RHO, false), 2);
+    // The start dot only needs to be near.
+    EXPECT_EQ(T::checkOffUpTo(DOTS, -1, 0, {25, 0}, RHO, false), 0);
+    // The last dot on a release only needs to be near; on a move it needs a hit.
+    EXPECT_EQ(T::checkOffUpTo(DOTS, 8, 9, {475, 0}, RHO, true), 9);
+    EXPECT_EQ(T::checkOffUpTo(DOTS, 8, 9, {475, 0}, RHO, false), 8);
+    // Back along the stroke nothing changes.
+    EXPECT_EQ(T::checkOffUpTo(DOTS, 6, 3, {150, 0}, RHO, false), 6);
+}
+
+} // namespace
