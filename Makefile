@@ -1,5 +1,7 @@
 # Thin wrapper over the CMake presets. `make run ARGS="--device phone"` passes options to the app.
 ARGS ?=
+# Extra ctest options, for example CTEST_FLAGS="-E stress_" for a quicker run.
+CTEST_FLAGS ?=
 JOBS ?= $(shell nproc)
 
 .PHONY: setup release debug sanitize run test test-release test-sanitize smoke clean
@@ -24,11 +26,11 @@ run: release
 
 # CTest runs each test in a process of its own; each binary also runs once whole and shuffled.
 test-release: release
-	ctest --preset release
+	ctest --preset release $(CTEST_FLAGS)
 	bash tools/run-test-binaries.sh build/release
 
 test-sanitize: sanitize
-	ctest --preset sanitize
+	ctest --preset sanitize $(CTEST_FLAGS)
 	bash tools/run-test-binaries.sh build/sanitize
 
 smoke: release

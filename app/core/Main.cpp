@@ -5,7 +5,9 @@
 #include "app/core/Navi.hpp"
 #include "app/core/RootCanvas.hpp"
 #include "app/core/Scaler.hpp"
+#include "app/core/Scene.hpp"
 #include "app/media/AudioMan.hpp"
+#include "app/models/SceneLoadInfo.hpp"
 #include "app/utils/DeviceInfo.hpp"
 #include "app/utils/MathsUtils.hpp"
 #include "content/AssetPool.hpp"
@@ -28,6 +30,17 @@ bool clearTo(std::uint32_t rgb) {
     return runtime::clearFrame(channel(rgb, 16), channel(rgb, 8), channel(rgb, 0));
 }
 
+std::string sceneName(const SceneLoadInfo* info) {
+    return info && info->scene ? info->scene->sceneClass().name() : "";
+}
+
+// The frame log's label: the scene in front, "A>B" while B comes in.
+std::string frameLabel() {
+    auto& navi = Navi::ref();
+    std::string now = sceneName(navi.current()), next = sceneName(navi.next());
+    return next.empty() ? now : now + ">" + next;
+}
+
 } // namespace
 
 Main::Main(std::shared_ptr<INativeStage> nativeStage, StepListener onStep)
@@ -47,6 +60,7 @@ Main::~Main() {
     if (blackStageTimeout_) rt.clearTimeout(blackStageTimeout_);
     engine_.reset();
     rt.setDrawer(nullptr);
+    rt.setFrameLabel(nullptr);
 }
 
 void Main::step(const std::string& name) {
@@ -140,6 +154,7 @@ void Main::saveSingletonRefs() {
 // later; so no scene can be asked for before the start-up sequence has ended.
 void Main::startEngine() {
     step("engineStart");
+    runtime::Runtime::ref().setFrameLabel(frameLabel);
     engine_->start();
     engine_->onNextFrame([this] {
         step("rootCanvas");

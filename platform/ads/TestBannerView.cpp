@@ -16,6 +16,7 @@ namespace {
 
 constexpr std::uint32_t STRIP_COL = 0x212529;
 constexpr double MIN_HEIGHT_PTS = 50;
+constexpr double MIN_PHONE_HEIGHT_PTS = 32;
 constexpr double MAX_HEIGHT_PTS = 90;
 constexpr double PADDING_PTS = 4;
 
@@ -30,9 +31,13 @@ TestBannerView::TestBannerView(TestNetwork& network, const BannerSize& size, dou
     : network_(network), loadDelay_(loadDelay) {
     if (auto* engine = display::Engine::current()) pxPerPt_ = engine->contentScaleFactor();
     widthPx_ = size.widthPx;
-    // Adaptive: the network picks a height for the width, between a phone and a leaderboard.
-    double adaptivePts =
-        std::clamp(std::round(widthPx_ / pxPerPt_ / 8), MIN_HEIGHT_PTS, MAX_HEIGHT_PTS);
+    // Adaptive: the network picks a height for the width, between a phone's and a
+    // leaderboard's, and never more than a sixth of the screen's height.
+    double widthPts = widthPx_ / pxPerPt_;
+    double adaptivePts = std::clamp(std::round(widthPts / 8), MIN_HEIGHT_PTS, MAX_HEIGHT_PTS);
+    if (auto* st = stage())
+        adaptivePts = std::min(adaptivePts,
+                               std::max(MIN_PHONE_HEIGHT_PTS, std::round(st->stageHeight() / 6)));
     heightPx_ = size.heightPx ? *size.heightPx : adaptivePts * pxPerPt_;
     build();
 }

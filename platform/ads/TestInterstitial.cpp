@@ -59,12 +59,14 @@ void TestInterstitial::show() {
     sheet_ = buildSheet(stage.stageWidth(), stage.stageHeight());
     stage.addChild(sheet_);
     std::weak_ptr<TestInterstitial> weak = weak_from_this();
-    backKey_ = runtime::Runtime::ref().onBackKey([weak] {
-        auto self = weak.lock();
-        if (!self || !self->isShowing()) return false;
-        self->close();
-        return true;
-    });
+    backKey_ = runtime::Runtime::ref().onBackKey(
+        [weak] {
+            auto self = weak.lock();
+            if (!self || !self->isShowing()) return false;
+            self->close();
+            return true;
+        },
+        true);
 }
 
 std::shared_ptr<display::Sprite> TestInterstitial::buildSheet(double w, double h) {

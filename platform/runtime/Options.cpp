@@ -48,6 +48,7 @@ const std::map<std::string, Setter>& valueFlags() {
         {"--assets", [](Options& o, const std::string& v) { o.assetsDir = v; }},
         {"--data", [](Options& o, const std::string& v) { o.dataDir = v; }},
         {"--scene", [](Options& o, const std::string& v) { o.startScene = v; }},
+        {"--frame-log", [](Options& o, const std::string& v) { o.frameLog = v; }},
         {"--ads",
          [](Options& o, const std::string& v) {
              try {
@@ -110,6 +111,7 @@ std::string usageText() {
            "  --data DIR          the folder of the child's progress and preferences\n"
            "  --scene NAME        after the boot, open the scene class NAME (Anim, Debug) in\n"
            "                      place of the splash\n"
+           "  --frame-log FILE    write a line a frame: clock, milliseconds of work, scene\n"
            "  --ads SPEC          what the local test ad network does: off, or a comma list of\n"
            "                      consent=required|not-required, consent-update=ok|fail,\n"
            "                      form=ok|fail|none, banner=OUTCOMES,\n"

@@ -25,6 +25,7 @@ struct Options {
     std::string assetsDir;
     std::string dataDir;
     std::string startScene; // empty: the app's own first scene
+    std::string frameLog;   // empty: no frame log
     std::string ads;        // the test ad network's behaviour; empty: its defaults
     bool help = false;
 

@@ -1,4 +1,5 @@
 #include "platform/runtime/Runtime.hpp"
+#include "platform/runtime/FrameLog.hpp"
 
 #include "platform/runtime/AppDescriptor.hpp"
 #include "platform/runtime/InputScript.hpp"
@@ -90,7 +91,10 @@ struct Runtime::Impl {
     long frameIndex = 0;
     bool quit = false;
     int status = 0;
+    std::string quitReason = "closed";
     std::string lastURL;
+    FrameLog frameLog;
+    std::function<std::string()> frameLabel;
 
     void openWindow();
     void openHeadless();
@@ -133,6 +137,7 @@ void Runtime::init(const Options& options) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("cannot start SDL: ") + SDL_GetError());
     if (!options.inputFile.empty()) m.script = InputScript::load(options.inputFile);
+    m.frameLog.open(options.frameLog);
     if (options.headless)
         m.openHeadless();
     else
@@ -206,6 +211,7 @@ void Runtime::setStageSize(double widthPts, double heightPts) {
     auto& m = *impl_;
     m.stageW = widthPts;
     m.stageH = heightPts;
+    m.frameLog.stage(widthPts, heightPts);
     if (!m.renderer || widthPts <= 0 || heightPts <= 0) return;
     SDL_RenderSetScale(m.renderer, 1, 1);
     SDL_RenderSetViewport(m.renderer, &m.viewport);
@@ -263,8 +269,9 @@ ListenerId Runtime::onDeactivate(std::function<void()> l) {
     return impl_->nextId++;
 }
 
-ListenerId Runtime::onBackKey(std::function<bool()> l) {
-    impl_->back.push_back({impl_->nextId, std::move(l)});
+ListenerId Runtime::onBackKey(std::function<bool()> l, bool first) {
+    auto& back = impl_->back;
+    back.insert(first ? back.begin() : back.end(), {impl_->nextId, std::move(l)});
     return impl_->nextId++;
 }
 
@@ -350,6 +357,7 @@ void Runtime::backKey() {
         if (live && l.fn()) return;
     }
     quit(0);
+    impl_->quitReason = "back";
 }
 
 void Runtime::quit(int status) {
@@ -529,7 +537,14 @@ void Runtime::step() {
     SoundSystem::updateIfCreated();
     dispatch(m.frame, dt);
     m.drawAndPresent();
-    if (m.options.until > 0 && m.clock >= m.options.until - 1e-9) quit(m.status);
+    if (m.options.until > 0 && m.clock >= m.options.until - 1e-9) {
+        quit(m.status);
+        m.quitReason = "until";
+    }
+}
+
+void Runtime::setFrameLabel(std::function<std::string()> label) {
+    impl_->frameLabel = std::move(label);
 }
 
 int Runtime::run() {
@@ -537,12 +552,15 @@ int Runtime::run() {
     while (!m.quit) {
         Uint64 start = SDL_GetPerformanceCounter();
         step();
-        if (m.options.headless) continue;
-        // Holds about 60 frames a second when vsync does not.
         double spent =
             double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
+        if (m.frameLog.isOpen())
+            m.frameLog.frame(m.clock, spent * 1000, m.frameLabel ? m.frameLabel() : "");
+        if (m.options.headless) continue;
+        // Holds about 60 frames a second when vsync does not.
         if (spent < 1.0 / 60) SDL_Delay(Uint32((1.0 / 60 - spent) * 1000));
     }
+    m.frameLog.end(m.clock, m.quitReason);
     return m.status;
 }
 

@@ -58,8 +58,9 @@ public:
     ListenerId onActivate(std::function<void()> listener);
     ListenerId onDeactivate(std::function<void()> listener);
     // Back key (Android back, Escape on desktops): a listener that returns true takes the key;
-    // no later listener is called and the default action (quitting) is prevented.
-    ListenerId onBackKey(std::function<bool()> listener);
+    // no later listener is called and the default action (quitting) is prevented. `first` puts
+    // the listener ahead of the others (a native view over the app, such as a full-screen ad).
+    ListenerId onBackKey(std::function<bool()> listener, bool first = false);
     // Called once when the runtime shuts down (or is destroyed), before anything closes: the
     // place to stop and join threads that post to the queue.
     ListenerId onShutdown(std::function<void()> listener);
@@ -79,6 +80,8 @@ public:
 
     // Writes NAME.png into the shots folder with the next frame, as the input file's "shot".
     void requestShot(const std::string& name);
+    // What the frame log names each frame by (the scene in front).
+    void setFrameLabel(std::function<std::string()> label);
 
     // Simulated activation, for the input file and tests.
     void activate();

@@ -18,8 +18,11 @@ from manifest import letter_text
 
 WORD_BOX = (512 - 360, 384 - 140, 720, 280)  # the word at rest, board centre
 WORD_SIZE = 240
-MENU_BOX = (0, 0, 300, 100)
-MENU_SIZE = 80
+# The word at the type size of the menu page's word image (cz-txt-, whose ink is centred on
+# its registration point), cropped to its ink: the word that flies in from the menu and the
+# scene's own copy are one picture, and the word that flies back lands at the menu word's
+# width.
+MENU_SIZE = 84
 SENTENCE_MAX_W = 920
 SENTENCE_SIZE = 120
 PAD = 3
@@ -102,11 +105,19 @@ def sentence_layers(key, words, active):
     return layers
 
 
+def menu_layer(key, chars, letters):
+    fnt = shaping.font("deva")
+    ink = fnt.ink_box("".join(letter_text(k, letters) for k in chars))
+    scale = MENU_SIZE / fnt.upem
+    w, h = (ink[2] - ink[0]) * scale, (ink[3] - ink[1]) * scale
+    return {"name": f"cz-menu-{key}", "kind": "image", "x": 512, "y": 384,
+            "w": r2(w + 2 * PAD + 0.02), "h": r2(h + 2 * PAD + 0.02),
+            "draw": [{"letters": chars, "box": [PAD, PAD, r2(w + 0.01), r2(h + 0.01)],
+                      "size": MENU_SIZE, "fill": "#FFFFFF"}]}
+
+
 def manifest(key, entry, letters):
-    layers = [{"name": f"cz-menu-{key}", "kind": "image", "x": 512, "y": 384,
-               "w": MENU_BOX[2], "h": MENU_BOX[3],
-               "draw": [{"letters": entry["chars"], "box": list(MENU_BOX), "size": MENU_SIZE,
-                         "fill": "#FFFFFF"}]}]
+    layers = [menu_layer(key, entry["chars"], letters)]
     layers += letter_layers(key, entry["chars"], letters)
     layers += sentence_layers(key, entry["sentence"], entry["word_index"])
     if key != "z00":

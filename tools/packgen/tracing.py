@@ -209,8 +209,9 @@ def module_rig(prefix, key):
     slots += [{"name": s, "bone": s, "layer": s} for s in stars]
     idle = {"duration": 1.2, "bones": {"body": {
         "translate": _ease([{"time": 0, "y": 0}, {"time": 0.6, "y": -36}, {"time": 1.2, "y": 0}]),
-        "scale": _ease([{"time": 0, "x": 1.04, "y": 0.96}, {"time": 0.3, "x": 0.98, "y": 1.02},
-                        {"time": 0.9, "x": 1, "y": 1}, {"time": 1.2, "x": 1.04, "y": 0.96}])}}}
+        "scale": _ease([{"time": 0, "x": 1, "y": 1}, {"time": 0.15, "x": 1.04, "y": 0.96},
+                        {"time": 0.45, "x": 0.98, "y": 1.02}, {"time": 0.9, "x": 1, "y": 1},
+                        {"time": 1.2, "x": 1, "y": 1}])}}}
     feature = {"duration": 1.3,
                "bones": {"body": {
                    "translate": [{"time": 0, "y": 0, "curve": [0.2, 0.6, 0.4, 1]}, {"time": 0.45, "y": -230,
@@ -251,8 +252,9 @@ def _txt_layer(src, tx, key):
                       g.prims(CHAR_SCALE))
     if tx == "cb":
         vowel = src.combo[key]["b_char"]
+        # The ink keeps clear of the box's top, so that the symbol above has air.
         return _image(f"cb-txt-{key}", 512, TXT_ALIGN_Y, 200, COMBO_TXT_H,
-                      [{"letter": vowel, "box": [4, 4, 192, COMBO_TXT_H - 8], "fill": "#FFFFFF"}])
+                      [{"letter": vowel, "box": [8, 18, 184, COMBO_TXT_H - 30], "fill": "#FFFFFF"}])
     # One type size for every word, so that the menu's words read as one row of text.
     return _image(f"cz-txt-{key}", 512, TXT_ALIGN_Y, CLOZE_TXT_W, CLOZE_TXT_H,
                   [{"letters": src.cloze[key]["chars"], "box": [6, 6, CLOZE_TXT_W - 12, CLOZE_TXT_H - 12],
@@ -263,9 +265,9 @@ def _pic_layer(src, tx, key):
     if tx == "cb":
         # The vowel's sign on the dotted circle that stands for any consonant, shaped as one.
         sign = "\u25cc" + MATRA[src.combo[key]["b_char"]]
-        return _image(f"cb-pic-{key}", 512, SYMBOL_ALIGN_Y, 150, 150,
-                      [{"circle": [75, 75, 70], "stroke": "#FFFFFF", "lw": 6},
-                       {"text": sign, "font": "deva", "box": [28, 22, 94, 106], "fill": "#FFFFFF"}])
+        return _image(f"cb-pic-{key}", 512, SYMBOL_ALIGN_Y, 128, 128,
+                      [{"circle": [64, 64, 60], "fill": "#00000030", "stroke": "#FFFFFF", "lw": 5},
+                       {"text": sign, "font": "deva", "box": [24, 19, 80, 90], "fill": "#FFFFFF"}])
     picture = src.words.get(key, {}).get("picture") if tx == "cv" else src.cloze_pictures.get(key)
     if not picture:
         return None

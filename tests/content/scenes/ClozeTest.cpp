@@ -438,3 +438,37 @@ TEST(ClozeExits, LeavingDuringTheSentencePhaseReleasesEverything) {
 }
 
 } // namespace
+
+namespace {
+
+// The screens of a module on a device: the walk mid-way, the scatter, a drag, the sentence.
+TEST(ClozeScreens, APickedPieceRidesAboveEverythingButTheCornerButtons) {
+    for (auto device : {"desktop", "phone"}) {
+        testsupport::CleanState::reset(); // a fresh app for each case
+        SCOPED_TRACE(device);
+        ClozeRun run("z02", {"--device", device});
+        auto& c = *run.cloze;
+        const std::string tag = std::string("cloze-") + device + "-";
+        ASSERT_TRUE(run.app.runUntil([&] { return c.bounceCount >= 5; }, 20));
+        run.app.shot(tag + "walk");
+        ASSERT_TRUE(run.untilDrag());
+        run.app.shot(tag + "scattered");
+        const Point from = run.centre(2), to{Scaler::stageW * 0.3, Scaler::stageH * 0.5};
+        run.press(from);
+        run.moveTo(from, to);
+        run.app.shot(tag + "drag");
+        const int top = c.numChildren() - 1;
+        EXPECT_EQ(c.getChildIndex(c.dragItems[2].get()), top - 2);
+        EXPECT_EQ(c.getChildIndex(c.dragItemShadows[2].get()), top - 3);
+        run.release(to);
+        run.app.step(30);
+        run.fillAll();
+        ASSERT_TRUE(run.app.runUntil([&] { return c.guideOther != nullptr; }, 5));
+        run.app.step(90);
+        run.app.shot(tag + "sentence");
+        ASSERT_TRUE(run.untilDrag());
+        run.app.shot(tag + "sentence-scattered");
+    }
+}
+
+} // namespace

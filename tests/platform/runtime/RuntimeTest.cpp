@@ -174,3 +174,32 @@ TEST(App, BadOptionsAndInputExitWithStatusTwo) {
     EXPECT_EQ(runApp("--headless --input " + dir + "/in.txt"), 2);
     EXPECT_EQ(runApp("--help"), 0);
 }
+
+TEST(App, FrameLogNamesEachFrameTheStageAndHowTheRunEnded) {
+    std::string dir = testsupport::freshTempDir("frame-log");
+    testsupport::writeText(dir + "/in.txt", "0.5 key back\n");
+    for (auto [extra, reason] :
+         {std::pair{std::string("--until 0.2"), std::string("until")},
+          std::pair{"--input " + dir + "/in.txt --until 5", std::string("back")}}) {
+        std::string log = dir + "/" + reason + ".log";
+        ASSERT_EQ(runApp("--headless --draw-shots-only --data " + dir + " --frame-log " + log +
+                         " " + extra),
+                  0);
+        std::ifstream in(log);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        ASSERT_GT(lines.size(), 10u) << reason;
+        EXPECT_EQ(lines.back().substr(0, 4), "end ");
+        EXPECT_EQ(lines.back().substr(lines.back().rfind(' ') + 1), reason);
+        double clock = 0, ms = -1;
+        char label[64] = "";
+        EXPECT_EQ(std::sscanf(lines[0].c_str(), "%lf %lf %63s", &clock, &ms, label), 3);
+        EXPECT_NEAR(clock, 1.0 / 60, 1e-3);
+        EXPECT_GE(ms, 0);
+        bool stageLine = std::any_of(lines.begin(), lines.end(), [](auto& l) {
+            return l.rfind("stage 1024.000 768.000", 0) == 0;
+        });
+        EXPECT_TRUE(stageLine) << reason;
+    }
+}

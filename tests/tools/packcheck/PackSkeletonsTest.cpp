@@ -37,6 +37,10 @@ const std::vector<Spawn> SPAWNS = {
     {"subtitle", "splash", {"in"}},
     {"hero", "anim", {"idle"}},
     {"attainphant", "badge-attain", {"main", "add"}},
+    // Tracing modules: a letter with its word's picture, one without a word, a shape.
+    {"c10", "cursive-c10", {"feature", "add_feature"}},
+    {"c47", "cursive-c47", {"idle", "add_idle"}},
+    {"d14", "drawing-d14", {"idle", "add_idle"}},
 };
 
 // Sub-texture names of an atlas at its double-size variant.

@@ -1,0 +1,145 @@
+// The word scene in the whole app on the software renderer: one frame of a drag move (the
+// touch, the capture test over every slot, the piece and its shadow placed, the redraw) over
+// the longest word and over the longest sentence, next to the floor of moving the same piece
+// by hand in the same frame with no touch and no test. The pack is the build's own, or
+// PELMORA_BENCH_ASSETS.
+#include "app/core/Main.hpp"
+#include "app/core/Navi.hpp"
+#include "app/display/Img.hpp"
+#include "app/models/SceneLoadInfo.hpp"
+#include "app/models/SceneTrans.hpp"
+#include "app/utils/RuntimeNativeStage.hpp"
+#include "content/Scenes.hpp"
+#include "content/models/ClozeModule.hpp"
+#include "content/scenes/Cloze.hpp"
+#include "content/scenes/Setup.hpp"
+#include "platform/display/Engine.hpp"
+#include "platform/display/RuntimeEngine.hpp"
+#include "platform/runtime/Runtime.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string assetsDir() {
+    if (const char* given = std::getenv("PELMORA_BENCH_ASSETS")) return given;
+    return (fs::canonical("/proc/self/exe").parent_path().parent_path() / "assets").string();
+}
+
+struct App {
+    App() {
+        const fs::path data =
+            fs::temp_directory_path() / ("pelmora-cloze-bench-" + std::to_string(::getpid()));
+        fs::remove_all(data);
+        runtime::Runtime::ref().init(runtime::parseOptions(
+            {"--headless", "--assets", assetsDir(), "--data", data.string(), "--scene", "Cloze"}));
+        Scenes::SCENE_SETUP.registerScene<Setup>();
+        main = std::make_unique<Main>(std::make_shared<RuntimeNativeStage>());
+    }
+    void step() { runtime::Runtime::ref().step(); }
+    Cloze* cloze() {
+        const auto* cur = Navi::ref().current();
+        return cur ? dynamic_cast<Cloze*>(cur->scene.get()) : nullptr;
+    }
+    void until(const std::function<bool()>& done) {
+        for (int i = 0; i < 60 * 120 && !done(); ++i)
+            step();
+        if (!done()) throw std::runtime_error("the word scene did not get there");
+    }
+    // The module's drag of the given phase, open with nothing picked.
+    Cloze& openDrag(const std::string& modKey, int phase) {
+        if (!cloze() || cloze()->module->key != modKey) {
+            until([&] { return !Navi::ref().locked(); });
+            Navi::ref().openScene(Scenes::SCENE_CLOZE, false, nullptr,
+                                  ConfigData{{"modKey", modKey}});
+            until(
+                [&] { return cloze() && cloze()->module->key == modKey && !Navi::ref().locked(); });
+        }
+        auto& c = *cloze();
+        until([&] { return c.dragOpen() && c.dragPhase == phase; });
+        return c;
+    }
+    void touch(runtime::TouchPhase phase, double x, double y) {
+        main->engine()->engine().handleTouch(phase, x, y);
+    }
+    std::unique_ptr<Main> main;
+};
+
+App& app() {
+    static App* made = new App;
+    return *made;
+}
+
+// Drags the phase's last piece to and fro near where it lies; `withTouch` false moves it by
+// hand instead.
+void dragFrames(benchmark::State& state, const std::string& modKey, int phase, bool withTouch) {
+    App& a = app();
+    Cloze& c = a.openDrag(modKey, phase);
+    const int i = int(c.dragItems.size()) - 1;
+    auto item = c.dragItems[std::size_t(i)];
+    const double x = item->x(), y = item->y();
+    a.touch(runtime::TouchPhase::Began, x, y);
+    a.step();
+    int frame = 0;
+    for (auto _ : state) {
+        const double dx = 4.0 * (frame++ % 8);
+        if (withTouch)
+            a.touch(runtime::TouchPhase::Moved, x + dx, y);
+        else
+            item->setPosition(x + dx, y);
+        a.step();
+    }
+    a.touch(runtime::TouchPhase::Ended, x, y);
+    for (int k = 0; k < 30; ++k)
+        a.step();
+    state.counters["pieces"] = double(c.dragItems.size());
+}
+
+// रुमाल: five letters, the most of any word.
+void BM_DragMoveLongestWord(benchmark::State& s) {
+    dragFrames(s, "z10", 0, true);
+}
+void BM_DragMoveLongestWordFloor(benchmark::State& s) {
+    dragFrames(s, "z10", 0, false);
+}
+BENCHMARK(BM_DragMoveLongestWord)->Unit(benchmark::kMicrosecond)->MinTime(2);
+BENCHMARK(BM_DragMoveLongestWordFloor)->Unit(benchmark::kMicrosecond)->MinTime(2);
+
+// The sentence phase of हाथी की नाक लंबी है: five words.
+void sentenceFrames(benchmark::State& state, bool withTouch) {
+    App& a = app();
+    Cloze* now = a.cloze();
+    if (!now || now->module->key != "z06" || now->dragPhase != 1) {
+        Cloze& c = a.openDrag("z06", 0);
+        for (int i = 0; i < int(c.dragItems.size()); ++i) {
+            const auto p = c.letterPos[std::size_t(i)][8];
+            auto item = c.dragItems[std::size_t(i)];
+            a.touch(runtime::TouchPhase::Began, item->x(), item->y());
+            a.step();
+            a.touch(runtime::TouchPhase::Moved, p.x, p.y);
+            a.step();
+            a.touch(runtime::TouchPhase::Ended, p.x, p.y);
+            for (int k = 0; k < 20; ++k)
+                a.step();
+        }
+    }
+    dragFrames(state, "z06", 1, withTouch);
+}
+void BM_DragMoveLongestSentence(benchmark::State& s) {
+    sentenceFrames(s, true);
+}
+void BM_DragMoveLongestSentenceFloor(benchmark::State& s) {
+    sentenceFrames(s, false);
+}
+BENCHMARK(BM_DragMoveLongestSentence)->Unit(benchmark::kMicrosecond)->MinTime(2);
+BENCHMARK(BM_DragMoveLongestSentenceFloor)->Unit(benchmark::kMicrosecond)->MinTime(2);
+
+} // namespace

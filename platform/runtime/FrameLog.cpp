@@ -1,0 +1,35 @@
+#include "platform/runtime/FrameLog.hpp"
+
+#include <cstdio>
+#include <iostream>
+
+namespace runtime {
+
+void FrameLog::open(const std::string& path) {
+    if (path.empty()) return;
+    out_.open(path, std::ios::trunc);
+    if (!out_) std::cerr << "warning: cannot write the frame log " << path << "\n";
+}
+
+void FrameLog::frame(double clock, double workMs, const std::string& label) {
+    if (!out_.is_open()) return;
+    char line[64];
+    std::snprintf(line, sizeof line, "%.4f %.3f ", clock, workMs);
+    out_ << line << (label.empty() ? "-" : label) << '\n';
+}
+
+void FrameLog::stage(double widthPts, double heightPts) {
+    if (!out_.is_open()) return;
+    char line[64];
+    std::snprintf(line, sizeof line, "stage %.3f %.3f\n", widthPts, heightPts);
+    out_ << line;
+}
+
+void FrameLog::end(double clock, const std::string& reason) {
+    if (!out_.is_open()) return;
+    char line[64];
+    std::snprintf(line, sizeof line, "end %.4f ", clock);
+    out_ << line << reason << std::endl;
+}
+
+} // namespace runtime

@@ -1,0 +1,24 @@
+#pragma once
+#include <fstream>
+#include <string>
+
+namespace runtime {
+
+// One line a frame, for measuring a run from outside: "CLOCK WORK_MS LABEL", where WORK_MS is
+// what the frame cost the main thread and LABEL what the app says it shows. The last line is
+// "end CLOCK REASON" (until, back or closed), so a runner can tell how and when the run ended;
+// "stage W H" lines give the stage size in points whenever it is set.
+class FrameLog {
+public:
+    // An empty path logs nothing. A file that cannot be written is reported once on stderr.
+    void open(const std::string& path);
+    bool isOpen() const { return out_.is_open(); }
+    void frame(double clock, double workMs, const std::string& label);
+    void stage(double widthPts, double heightPts);
+    void end(double clock, const std::string& reason);
+
+private:
+    std::ofstream out_;
+};
+
+} // namespace runtime

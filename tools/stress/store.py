@@ -1,0 +1,81 @@
+"""The child's store as the app reads it (through pelmora-storetool), and what must hold of it."""
+
+import os
+import re
+import subprocess
+
+TRACING = re.compile(r"^mod-22-[cd]\d\d$")
+
+
+class StoreTool:
+    def __init__(self, build):
+        self.exe = os.path.join(build, "tools", "stress", "pelmora-storetool")
+
+    def seed(self, data, level, stage):
+        os.makedirs(data, exist_ok=True)
+        w, h = stage
+        # The coordinate factor only has to be near the run's (the store allows half a unit).
+        subprocess.run([self.exe, "seed", os.path.join(data, "store.db"), level, str(w), str(h),
+                        str(h / 768)], check=True)
+
+    def dump(self, data):
+        """{(store, field): value}; raises when the store could not be opened cleanly."""
+        path = os.path.join(data, "store.db")
+        if not os.path.exists(path):
+            return {}
+        p = subprocess.run([self.exe, "dump", path], capture_output=True, text=True)
+        if p.returncode != 0:
+            raise StoreFault(f"the store did not open cleanly: {p.stdout.strip()} "
+                             f"{p.stderr.strip()}")
+        out = {}
+        for line in p.stdout.splitlines():
+            store, fld, value = line.split(" ", 2)
+            out[(store, fld)] = value
+        return out
+
+
+class StoreFault(Exception):
+    pass
+
+
+def drawing_size(value):
+    if not value.startswith("PlotData:"):
+        return None
+    _, w, h, _f, n = value.split(":")
+    return float(w), float(h), int(n)
+
+
+def check_progress(fields, stage):
+    """Every tracing module is complete with a drawing made on this stage, or incomplete with
+    none; answers the faults found."""
+    faults = []
+    stores = {s for (s, _) in fields if TRACING.match(s)}
+    for s in sorted(stores):
+        complete = fields.get((s, "complete")) == "bool:true"
+        drawing = fields.get((s, "plotData"), "null")
+        size = drawing_size(drawing)
+        if complete and not size:
+            faults.append(f"{s}: complete without a drawing ({drawing})")
+        elif not complete and drawing != "null":
+            faults.append(f"{s}: incomplete with a drawing")
+        elif size and (abs(size[0] - stage[0]) >= 0.1 or abs(size[1] - stage[1]) >= 0.1):
+            faults.append(f"{s}: drawing of {size[0]}x{size[1]} on a {stage[0]}x{stage[1]} stage")
+        elif size and size[2] == 0:
+            faults.append(f"{s}: an empty drawing")
+    return faults
+
+
+def check_kept(before, after):
+    """What was committed before must still be there after a start, but for the start's own
+    repair (a complete tracing module without its drawing goes back to incomplete)."""
+    faults = []
+    for key, value in before.items():
+        now = after.get(key, "missing")
+        if now == value:
+            continue
+        store, fld = key
+        repaired = (TRACING.match(store) and fld == "complete" and value == "bool:true"
+                    and before.get((store, "plotData"), "null") == "null" and now == "bool:false")
+        if not repaired:
+            faults.append(f"{store}.{fld}: {value} before, {now} after")
+    return faults
