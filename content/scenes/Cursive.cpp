@@ -408,6 +408,9 @@ void Cursive::buildDots(const GuideDots::Stroke& stroke) {
             p = transDataPos(p);
     removeDotImgs(-1);
     dotImgs.clear(), dotImgShadows.clear();
+    // A new stroke: nothing of it is matched or checked off yet.
+    drawDotCheckIndex = -1;
+    drawDotIndex = 0;
     // The start dot's width fixes the spacing, so it is made first; it goes on top at the end.
     const Point start = mapped.segments.front().front();
     auto startShadow = addDotImg(TX_START_DOT, start, true);
@@ -1198,15 +1201,20 @@ void Cursive::replayPlot() {
         [this](display::EnterFrameEvent& e) { animateReplayPlotLoop(e.passedTime()); });
 }
 
+// The entries drawn follow the total time since the pause, so that a long drawing still takes
+// the replay's whole length. A drawing call takes every pair that starts within its step count
+// of the cursor, so it is asked for one entry less than the target.
 void Cursive::animateReplayPlotLoop(double passedTime) {
     replayPlotDelay += passedTime;
     if (replayPlotDelay <= REPLAY_PLOT_DELAY) return;
     replayPlotTime += passedTime;
     auto& drawing = *module->plotData();
+    const long n = long(drawing.pts.size());
     const long target = replayEntriesAt(replayPlotTime, drawing.pts.size());
-    const long steps = target - replayEntriesDrawn_;
+    const long steps = target >= n - 1 ? n : target - 1 - replayEntriesDrawn_;
     if (steps <= 0) return;
-    replayEntriesDrawn_ = target;
+    const long last = std::min(n - 1, replayEntriesDrawn_ + steps);
+    replayEntriesDrawn_ = last / 2 * 2 + 2;
     const bool done = drawing.plotToMesh(*drawCanvas, *drawDot, *drawStroke, drawStrokeNaturalW, 1,
                                          isFirstReplayPlotLoop, int(steps));
     isFirstReplayPlotLoop = false;

@@ -1,11 +1,13 @@
 #include "platform/ads/TestBannerView.hpp"
 
+#include "platform/ads/TestInterstitial.hpp"
 #include "platform/ads/TestNetwork.hpp"
 #include "platform/ads/TestPictures.hpp"
 #include "platform/display/Engine.hpp"
 #include "platform/display/Image.hpp"
 #include "platform/display/Quad.hpp"
 #include "platform/display/Stage.hpp"
+#include "platform/ui/Alert.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +25,19 @@ constexpr double PADDING_PTS = 4;
 display::Stage* stage() {
     auto* engine = display::Engine::current();
     return engine ? engine->stage().get() : nullptr;
+}
+
+// Where a banner joins the stage: over everything the app draws, but under the full-screen
+// advert and the dialogs that are showing.
+int overlayIndex(const display::Stage& st) {
+    const auto& children = st.children();
+    for (int i = 0; i < int(children.size()); ++i) {
+        const auto& child = children[std::size_t(i)];
+        if (child->name() == TestInterstitial::SHEET_NAME ||
+            dynamic_cast<const ui::Alert*>(child.get()))
+            return i;
+    }
+    return int(children.size());
 }
 
 } // namespace
@@ -110,7 +125,7 @@ void TestBannerView::update() {
     double w = widthPx_ / pxPerPt_, h = heightPx_ / pxPerPt_;
     double y = atBottom_ ? st->stageHeight() - h : yPx_ / pxPerPt_;
     sprite_->setPosition(std::round((st->stageWidth() - w) / 2), std::round(y));
-    st->addChild(sprite_); // on top of everything the app draws
+    if (sprite_->parent() != st) st->addChildAt(sprite_, overlayIndex(*st));
 }
 
 } // namespace ads

@@ -71,7 +71,7 @@ void TestInterstitial::show() {
 
 std::shared_ptr<display::Sprite> TestInterstitial::buildSheet(double w, double h) {
     auto sheet = std::make_shared<display::Sprite>();
-    sheet->setName("test-network-interstitial");
+    sheet->setName(SHEET_NAME);
     sheet->addChild(std::make_shared<display::Quad>(w, h, SHEET_COL));
     auto picture =
         std::make_shared<display::Image>(network_.pictures().get(TestPictures::INTERSTITIAL));

@@ -3,6 +3,7 @@
 #include "platform/runtime/Runtime.hpp"
 
 #include <memory>
+#include <string>
 
 namespace display {
 class Sprite;
@@ -17,6 +18,8 @@ class TestNetwork;
 class TestInterstitial : public InterstitialAd,
                          public std::enable_shared_from_this<TestInterstitial> {
 public:
+    static inline const std::string SHEET_NAME = "test-network-interstitial";
+
     TestInterstitial(TestNetwork& network, double loadDelay);
     ~TestInterstitial() override;
 

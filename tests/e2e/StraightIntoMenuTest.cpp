@@ -1,5 +1,8 @@
 // The real app started straight into the module menu: the boot opens the consonants' first
-// page whatever the progress, and a swipe turns to the next page, which has its way back.
+// page whatever the progress, and a swipe turns to the next page, which has its way back. A
+// letter opened there and traced to the end comes back as the drawing in its slot, and the
+// page, then finished, turns to the next by itself.
+#include "content/models/PlotData.hpp"
 #include "platform/runtime/KeyValueStore.hpp"
 #include "tests/support/AppProcess.hpp"
 #include "tests/support/AssetFixtures.hpp"
@@ -11,13 +14,87 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
+using nlohmann::json;
 using testsupport::runApp;
 
 constexpr std::uint32_t ARROW_FACE = 0x3D9BFF;
+constexpr std::uint32_t CONSONANT_BRUSH = 0x0FDBD5;
+
+// Pixels of a colour inside a box of the shot.
+int pixelsIn(const std::string& png, std::uint32_t rgb, int x0, int y0, int x1, int y1) {
+    SDL_Surface* loaded = IMG_Load(png.c_str());
+    if (!loaded) return -1;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    int count = 0;
+    for (int y = y0; y < y1 && y < s->h; ++y) {
+        auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(s->pixels) +
+                                                           y * s->pitch);
+        for (int x = x0; x < x1 && x < s->w; ++x)
+            count += (row[x] & 0xFFFFFF) == rgb;
+    }
+    SDL_FreeSurface(s);
+    return count;
+}
+
+json readJson(const std::string& path) {
+    std::ifstream in(path);
+    return json::parse(in);
+}
+
+// The input lines that trace a letter's strokes as its stroke file draws them, stroke i from
+// starts[i], one touch a frame. The guide stands at the centre of the 1024 x 768 desktop at one
+// stage point an art point, so a stroke point (x, y) lands at 512 + x / 2 - guide x.
+std::string traceLines(const std::string& modKey, const std::vector<double>& starts) {
+    const std::string assets = testsupport::assetsDir();
+    const json strokes = readJson(assets + "/data/cursive/cursive-" + modKey + ".json")["strokes"];
+    const json guide = readJson(assets + "/data/textures.json")["cv-guide-" + modKey];
+    const double gx = guide["x"], gy = guide["y"];
+    auto bezier = [](json seg, double t) {
+        if (seg.size() == 2) seg = json::array({seg[0], seg[0], seg[1], seg[1]});
+        const double u = 1 - t, w[] = {u * u * u, 3 * u * u * t, 3 * u * t * t, t * t * t};
+        double x = 0, y = 0;
+        for (int k = 0; k < 4; ++k)
+            x += w[k] * double(seg[k][0]), y += w[k] * double(seg[k][1]);
+        return std::pair{x, y};
+    };
+    std::ostringstream out;
+    for (size_t i = 0; i < starts.size() && i < strokes.size(); ++i) {
+        double t = starts[i];
+        std::vector<std::pair<double, double>> pts;
+        for (const auto& seg : strokes[i]["segments"])
+            for (int j = 0; j <= 30; ++j)
+                pts.push_back(bezier(seg, j / 30.0));
+        for (size_t j = 0; j < pts.size(); ++j, t += 1.0 / 60)
+            out << t << (j == 0 ? " down " : " move ") << 512 + pts[j].first / 2 - gx << " "
+                << 384 + pts[j].second / 2 - gy << "\n";
+        out << t << " up " << 512 + pts.back().first / 2 - gx << " "
+            << 384 + pts.back().second / 2 - gy << "\n";
+    }
+    return out.str();
+}
+
+std::string shotLines(const std::vector<double>& times) {
+    std::ostringstream out;
+    for (double t : times)
+        out << t << " shot x" << t << "\n";
+    return out.str();
+}
+
+std::shared_ptr<PlotData> drawingOnTheDesktop() {
+    auto d = PlotData::plotDataWithProps(12, 1, 1024, 768, 0.5);
+    d->addPoint(400, 300, false);
+    d->addPoint(600, 450, true);
+    return d;
+}
 
 std::uint32_t pixelAt(const std::string& png, int x, int y) {
     SDL_Surface* loaded = IMG_Load(png.c_str());
@@ -34,6 +111,7 @@ std::uint32_t pixelAt(const std::string& png, int x, int y) {
 class StraightIntoMenu : public testing::Test {
 protected:
     void SetUp() override {
+        PlotData::registerStoredClass();
         dataDir = testsupport::freshTempDir("e2e-menu");
         shots = testsupport::binaryDir() + "/shots/e2e-menu";
         std::filesystem::create_directories(shots);
@@ -74,4 +152,36 @@ TEST_F(StraightIntoMenu, OpensTheConsonantsFirstPageAndASwipeTurnsIt) {
     EXPECT_EQ(pixelAt(shot("second"), 1024 - 19, 384), ARROW_FACE);
     // The back button stays in place through the turn.
     EXPECT_EQ(pixelAt(shot("mid-turn"), 19, 33), ARROW_FACE);
+}
+
+TEST_F(StraightIntoMenu, ATracedLetterComesBackAsItsDrawingAndTheFinishedPageTurns) {
+    {
+        // The letter's neighbours on the first page are done; the next undone one is on page 2.
+        runtime::KeyValueStore db(dataDir + "/store.db");
+        for (const char* store : {"mod-22-c11", "mod-22-c12"}) {
+            db.set(store, "complete", true);
+            db.set(store, "plotData", runtime::StoredObjectPtr(drawingOnTheDesktop()));
+        }
+    }
+    // The intro opens the first stroke's input at about 12.3 s; each later stroke's about 1.3 s
+    // after the one before is finished. The outro ends in the menu at about 36.2 s.
+    auto input = script("trace", "2.5 tap 170 600\n" + traceLines("c10", {13, 16.5, 20, 23.5}) +
+                                     "37.5 shot back\n39.5 shot turned\n");
+    ASSERT_EQ(run(input, 40), 0);
+
+    runtime::KeyValueStore db(dataDir + "/store.db");
+    EXPECT_EQ(db.get("mod-22-c10", "complete"), runtime::StoreValue(true));
+    auto drawing = std::dynamic_pointer_cast<PlotData>(
+        std::get<runtime::StoredObjectPtr>(db.get("mod-22-c10", "plotData")));
+    ASSERT_TRUE(drawing);
+    EXPECT_EQ(drawing->width, 1024);
+    EXPECT_EQ(drawing->height, 768);
+    EXPECT_GT(drawing->pts.size(), 100u);
+    // The drawing stands in the first column in the brush colour, where the letter stood.
+    EXPECT_GT(pixelsIn(shot("back"), CONSONANT_BRUSH, 60, 380, 280, 560), 2000);
+    EXPECT_EQ(pixelsIn(shot("back"), CONSONANT_BRUSH, 300, 200, 724, 380), 0);
+    EXPECT_NE(pixelAt(shot("back"), 19, 384), ARROW_FACE);
+    // Two seconds after arriving the finished page has turned to the next.
+    EXPECT_EQ(pixelAt(shot("turned"), 19, 384), ARROW_FACE);
+    EXPECT_EQ(pixelsIn(shot("turned"), CONSONANT_BRUSH, 60, 380, 280, 560), 0);
 }

@@ -14,6 +14,7 @@ import sys
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from combo import ComboCheck  # noqa: E402
 from modules import ModuleCheck, skeleton_expectations  # noqa: E402
 from skeletons import SKELETONS, SkeletonCheck  # noqa: E402
 from cloze import ClozeCheck  # noqa: E402
@@ -327,7 +328,9 @@ class Checker:
         self.check_documents(tags, records)
         self.check_copy(self.load_json(os.path.join("data", "copy", "copy.json")) or {}, legacy_codes)
         self.check_cloze(self.load_json(os.path.join("data", "cloze", "cloze-data.json")))
-        self.check_combo(self.load_json(os.path.join("data", "combo", "combo-data.json")))
+        combo = self.load_json(os.path.join("data", "combo", "combo-data.json"))
+        self.check_combo(combo)
+        ComboCheck(self, records).run(combo)
         self.check_strokes()
         SKELETONS.update(skeleton_expectations())
         skeletons = SkeletonCheck(self, records).run()

@@ -13,6 +13,8 @@ import os
 from jsonlines import LDict, SourceError, load
 from manifest import MATRA
 
+import combopack
+
 SOURCE = "tools/packgen/tracing.py"
 PX = 2  # art pixels per art point
 BOARD_CX, BOARD_CY = 1024, 768  # art pixels
@@ -148,7 +150,7 @@ def _anim_layers(key, figure, colour, n):
     cx, size = 512, ANIM_SIZE
     layers = [
         _image(f"anim-{key}-pic", cx, ANIM_GROUND_Y - size / 2, size, size, figure),
-        _image(f"anim-{key}-shadow", cx, ANIM_GROUND_Y + 6, 170, 30,
+        _image(f"anim-{key}-shadow", cx, ANIM_GROUND_Y - 12, 170, 30,
                [{"ellipse": [85, 15, 82, 13], "fill": "#00000033"}]),
     ]
     spots = [(-200, -165), (195, -190), (-185, -20), (210, -45)]
@@ -251,10 +253,10 @@ def _txt_layer(src, tx, key):
         return _image(f"cv-txt-{key}", 512, TXT_ALIGN_Y, g.w_pt * CHAR_SCALE, g.h_pt * CHAR_SCALE,
                       g.prims(CHAR_SCALE))
     if tx == "cb":
-        vowel = src.combo[key]["b_char"]
-        # The ink keeps clear of the box's top, so that the symbol above has air.
-        return _image(f"cb-txt-{key}", 512, TXT_ALIGN_Y, 200, COMBO_TXT_H,
-                      [{"letter": vowel, "box": [8, 18, 184, COMBO_TXT_H - 30], "fill": "#FFFFFF"}])
+        # The combination scene's vowel image itself, so that the letter flown from the menu
+        # lands on the scene's own and flies back onto the menu's. It hangs from the text line,
+        # which leaves the symbol above it air.
+        return combopack.vowel_layer(f"cb-txt-{key}", key, src.combo, src.letters)
     # One type size for every word, so that the menu's words read as one row of text.
     return _image(f"cz-txt-{key}", 512, TXT_ALIGN_Y, CLOZE_TXT_W, CLOZE_TXT_H,
                   [{"letters": src.cloze[key]["chars"], "box": [6, 6, CLOZE_TXT_W - 12, CLOZE_TXT_H - 12],

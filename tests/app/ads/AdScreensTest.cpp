@@ -123,8 +123,12 @@ TEST_P(Screens, BannerAndInterstitialAreLabelledTestPictures) {
 
     auto& interstitial = dynamic_cast<ads::TestInterstitial&>(*adMan.interstitial());
     ASSERT_TRUE(app.runUntil([&] { return interstitial.isLoaded(); }, 5));
+    adMan.showBannerAtBottom(); // a new request, which ends while the interstitial shows
     ASSERT_TRUE(adMan.manuallyLaunchInterstitialIfNeeded());
-    app.step(10);
+    app.step(30);
+    EXPECT_LT(stage().getChildIndex(view->sprite().get()),
+              stage().getChildIndex(interstitial.sheet().get()))
+        << "the banner stays under the full-screen advert";
     app.shot("ads-interstitial-" + device);
     // The sheet covers the stage and takes the touches: a tap beside the close button does
     // nothing; the close button or the back key closes it.
@@ -143,6 +147,6 @@ TEST_P(Screens, BannerAndInterstitialAreLabelledTestPictures) {
     EXPECT_TRUE(app.runUntil([&] { return interstitial.isLoaded(); }, 5)); // the next one
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, Screens, ::testing::Values("desktop", "phone"));
+INSTANTIATE_TEST_SUITE_P(Devices, Screens, ::testing::Values("desktop", "phone", "tablet"));
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/core/Scaler.hpp"
 #include "app/display/DispoHelper.hpp"
 #include "app/display/Img.hpp"
+#include "app/media/AudioMan.hpp"
 #include "app/models/SceneTrans.hpp"
 #include "app/utils/RandomSource.hpp"
 #include "content/Scenes.hpp"
@@ -307,6 +308,44 @@ TEST(ClozeDrag, TouchesInTheBandsAndFarOffPickNothing) {
     run.release({1, Scaler::stageH / 2});
 }
 
+TEST(ClozeDrag, DropsPastTheBottomBandAndTheLeftEdgeComeBackOnStage) {
+    ClozeRun run("z03");
+    ASSERT_TRUE(run.untilDrag());
+    auto& c = *run.cloze;
+    const double band = Cloze::TOP_UI_SAFE_Y * u();
+    const double w = DispoHelper::textureInfo(c.dragItems[0]->textureName())->width * f();
+    const double h = DispoHelper::textureInfo(c.dragItems[0]->textureName())->height * f();
+    // Held by its centre and let go below the bottom band, past the left edge: the touch
+    // itself may not leave the stage, so the piece is held off its centre.
+    const Point from = run.centre(0);
+    const Point grip{from.x + 30, from.y};
+    run.press(grip);
+    const Point to{20, Scaler::stageH - 2};
+    run.moveTo(grip, to);
+    run.release(to);
+    run.app.step(30);
+    EXPECT_FALSE(c.dragItemsInPlace[0]);
+    EXPECT_NEAR(run.centre(0).x, w / 2, 2);
+    EXPECT_NEAR(run.centre(0).y, Scaler::stageH - band - h / 2, 2);
+}
+
+TEST(ClozeSounds, APickCancelsTheQueuedPromptAndAComboLetterSpeaksItsSign) {
+    ClozeRun run("z10"); // र ु म ा ल: the second letter is the sign of c04
+    ASSERT_TRUE(run.untilDrag());
+    auto& audio = AudioMan::ref();
+    EXPECT_TRUE(audio.isSoundQueued("cloze-drag-prompt-letters"));
+    const Point at = run.centre(1);
+    run.press(at);
+    EXPECT_FALSE(audio.isSoundQueuedOrPlaying("cloze-drag-prompt-letters"));
+    EXPECT_TRUE(audio.isSoundPlaying("c04-is-combo"));
+    run.release(at);
+    run.app.step(120);
+    const Point m = run.centre(2);
+    run.press(m);
+    EXPECT_TRUE(audio.isSoundPlaying("c34"));
+    run.release(m);
+}
+
 // ---------------------------------------------------------------------------------------------
 
 // Items that show one picture, as the pack records them: the first image and clones of it.
@@ -449,6 +488,11 @@ TEST(ClozeScreens, APickedPieceRidesAboveEverythingButTheCornerButtons) {
         ClozeRun run("z02", {"--device", device});
         auto& c = *run.cloze;
         const std::string tag = std::string("cloze-") + device + "-";
+        run.app.step(25);
+        run.app.shot(tag + "intro-grows");
+        ASSERT_TRUE(run.app.runUntil([&] { return c.sprite != nullptr; }, 5));
+        run.app.step(90);
+        run.app.shot(tag + "intro-letter");
         ASSERT_TRUE(run.app.runUntil([&] { return c.bounceCount >= 5; }, 20));
         run.app.shot(tag + "walk");
         ASSERT_TRUE(run.untilDrag());
@@ -464,11 +508,44 @@ TEST(ClozeScreens, APickedPieceRidesAboveEverythingButTheCornerButtons) {
         run.app.step(30);
         run.fillAll();
         ASSERT_TRUE(run.app.runUntil([&] { return c.guideOther != nullptr; }, 5));
-        run.app.step(90);
+        run.app.step(18);
+        run.app.shot(tag + "sentence-rises");
+        run.app.step(72);
         run.app.shot(tag + "sentence");
         ASSERT_TRUE(run.untilDrag());
         run.app.shot(tag + "sentence-scattered");
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ClozeIntro, ACompleteModuleShowsItsWordInTheBrushColourThroughout) {
+    const auto dir = testsupport::freshTempDir("cloze-done");
+    {
+        runtime::KeyValueStore db(dir + "/store.db");
+        db.set("mod-22-z07", "complete", true);
+    }
+    ClozeRun run("z07", {}, dir);
+    auto& c = *run.cloze;
+    const auto brush = AppMan::ref().activityForKey("cloze")->cursiveBrushCol;
+    EXPECT_EQ(c.guide->color(), brush);
+    for (int k = 0; k < 40 && !c.phanty; ++k) {
+        run.app.step(10);
+        ASSERT_EQ(c.guide->color(), brush) << k;
+    }
+}
+
+TEST(ClozeIntro, AnIncompleteWordTurnsFromTheGuideToTheBrushColourAsItSettles) {
+    ClozeRun run("z07");
+    auto& c = *run.cloze;
+    const auto act = AppMan::ref().activityForKey("cloze");
+    EXPECT_EQ(c.guide->color(), act->cursiveGuideCol);
+    ASSERT_TRUE(run.app.runUntil([&] { return c.phanty != nullptr; }, 20));
+    EXPECT_EQ(c.guide->color(), act->cursiveBrushCol);
+    EXPECT_DOUBLE_EQ(c.guide->scaleX(), 1);
+    EXPECT_DOUBLE_EQ(c.guide->y(), std::round(Scaler::stageH / 2));
 }
 
 } // namespace

@@ -1,14 +1,43 @@
 #include "content/scenes/Combo.hpp"
 
+#include "app/core/Navi.hpp"
 #include "app/core/Scaler.hpp"
+#include "app/display/Btn.hpp"
+#include "app/display/Img.hpp"
+#include "app/media/AudioMan.hpp"
+#include "app/models/SceneLoadInfo.hpp"
+#include "app/sprites/ConstantHolder.hpp"
 #include "content/AssetPool.hpp"
+#include "content/Scenes.hpp"
+#include "content/managers/AppMan.hpp"
+#include "content/models/Activity.hpp"
+#include "content/models/Module.hpp"
+#include "content/scenes/CursiveMenu.hpp"
+#include "platform/display/Juggler.hpp"
+#include "platform/display/Sprite.hpp"
+#include "platform/display/Tween.hpp"
+#include "platform/runtime/Runtime.hpp"
+#include "platform/runtime/SoundSystem.hpp"
+#include "platform/skeleton/SkeletonAnimation.hpp"
+#include "tests/support/AppRun.hpp"
+#include "tests/support/CleanState.hpp"
 #include "tests/support/LayoutRecord.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <map>
+
 namespace {
 
 using nlohmann::json;
+using testsupport::AppRun;
+
+constexpr double FRAME = AppRun::FRAME;
+constexpr double W = 1024, H = 768;
+// Points of the stage: the consonant's rest place, and the drag band's middle.
+constexpr double SLING_X = 341, SLING_Y = 384;
 
 struct ComboCharY : ::testing::Test {
     ComboCharY() {
@@ -19,12 +48,70 @@ struct ComboCharY : ::testing::Test {
         table["cb-low"] = testsupport::layoutRecord({{"y", 520.5}});
         AssetPool::ref().addObject("textures", std::make_shared<const json>(table));
     }
-    ~ComboCharY() override {
-        AssetPool::ref().addObject("textures", std::make_shared<const json>(json::object()));
-        Scaler::stageH = 0;
-        Scaler::defaultCoordSpaceFactor = 1;
-    }
 };
+
+// A channel whose position the test sets.
+struct FakeChannel : runtime::SoundChannel {
+    double pos = 0;
+    bool stopped = false;
+    std::function<void()> done;
+    double positionMs() const override { return pos; }
+    bool playing() const override { return !stopped; }
+    void stop() override { stopped = true; }
+    void setVolume(double) override {}
+    void onComplete(std::function<void()> fn) override { done = std::move(fn); }
+};
+
+// The app opened straight on the combination scene (module m00) with stand-ins for the
+// scenes it leaves to.
+struct ComboRun {
+    explicit ComboRun(bool sfxOn = true, std::string dataDir = "")
+        : app(std::move(dataDir), {"--scene", "Combo"}) {
+        app.standIn(Scenes::SCENE_HOME);
+        app.standIn(Scenes::SCENE_CURSIVE_MENU);
+        AudioMan::ref().setSfxEnabled(sfxOn);
+        EXPECT_TRUE(app.runUntilArrived("Combo"));
+        arrivedAt = app.now() - FRAME;
+    }
+    Combo& combo() { return *app.currentAs<Combo>(); }
+    bool waitForSling() {
+        return app.runUntil([&] { return combo().takesTouches(); }, 12);
+    }
+    // From the sling of the last pair straight to the song.
+    void skipToSong() {
+        auto& c = combo();
+        c.killSeqTweens();
+        c.pairIndex = int(c.totCharPairs) - 1;
+        c.seq0();
+    }
+    // The song's real channel swapped for one the test drives.
+    std::shared_ptr<FakeChannel> fakeSongChannel() {
+        auto& c = combo();
+        if (c.songChannel) {
+            c.songChannel->onComplete(nullptr);
+            c.songChannel->stop();
+        }
+        auto fake = std::make_shared<FakeChannel>();
+        c.songChannel = fake;
+        return fake;
+    }
+    AppRun app;
+    double arrivedAt = 0;
+};
+
+// The first time at which `what` holds, sampled every frame for `seconds`.
+std::map<std::string, double> firstTimes(ComboRun& run,
+                                         const std::map<std::string, std::function<bool()>>& what,
+                                         double seconds) {
+    std::map<std::string, double> seen;
+    const double end = run.app.now() + seconds;
+    while (run.app.now() < end) {
+        for (const auto& [name, holds] : what)
+            if (!seen.count(name) && holds()) seen[name] = run.app.now() - run.arrivedAt;
+        run.app.step();
+    }
+    return seen;
+}
 
 } // namespace
 
@@ -35,4 +122,419 @@ TEST_F(ComboCharY, RestsTheLetterAboutTheArtBoardsLetterLine) {
     EXPECT_EQ(Combo::charY("cb-low"), 669);
     EXPECT_EQ(Combo::charY("no-such-record"), 0);
     EXPECT_EQ(Combo::CHAR_RESTING_SCALE, 0.85);
+}
+
+TEST(Combo, OpensOnlyACombinationModule) {
+    const std::vector<std::pair<ConfigData, std::string>> cases = {
+        {json{{"modKey", "z00"}}, "z00"},
+        {json{{"modKey", "c05"}}, "c05"},
+        {json{{"modKey", "m09"}}, "m09"},
+        {json{{"other", 1}}, "(null)"},
+        {nullptr, "(null)"},
+    };
+    for (const auto& [cfg, key] : cases) {
+        std::string error = "(no error)";
+        try {
+            Combo scene(cfg);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, "Module `" + key + "` not found in `configData`") << cfg.dump();
+    }
+    EXPECT_EQ(Combo(json{{"modKey", "m04"}}).module->key, "m04");
+}
+
+TEST(Combo, BuildsItsLettersAndButtonsInPlace) {
+    ComboRun run;
+    auto& c = run.combo();
+    EXPECT_EQ(c.totCharPairs, 3u);
+    EXPECT_EQ(c.cursiveCharsA, (std::vector<std::string>{"c10", "c34", "c29"}));
+    EXPECT_EQ(c.cursiveCharB, "c01");
+    EXPECT_EQ(c.lineTimes.size(), 7u);
+    EXPECT_EQ(c.charB->scaleX(), Combo::CHAR_RESTING_SCALE);
+    EXPECT_EQ(c.charB->y(), Combo::charY("cb-char-m00"));
+    // Opened without a menu before it, the buttons show from the start.
+    auto home = c.getChildByName("common-home-btn-ui");
+    auto back = c.getChildByName("common-back-btn-ui");
+    ASSERT_TRUE(home && back);
+    EXPECT_TRUE(home->visible() && back->visible());
+    EXPECT_EQ(home->x(), 992); // 1024 - 22.5 - 10, halves up
+    EXPECT_EQ(back->x(), 33);
+    EXPECT_EQ(back->y(), 33);
+    EXPECT_EQ(c.ropeOriginT, (Point{341, 154}));
+    EXPECT_EQ(c.ropeOriginB, (Point{341, 614}));
+}
+
+TEST(Combo, APairIsIntroducedOnItsTimeline) {
+    ComboRun run;
+    auto& c = run.combo();
+    const double restY = Combo::charY("cb-part-m00-0");
+    const auto act = AppMan::ref().activityForKey("combo");
+    EXPECT_EQ(c.charB->color(), act->cursiveGuideCol);
+    auto seen = firstTimes(
+        run,
+        {{"vowel sound", [] { return AudioMan::ref().isSoundPlaying("c01"); }},
+         {"vowel slides", [&] { return c.charB->x() != 512; }},
+         {"vowel in place", [&] { return c.charB->x() == 683; }},
+         {"and", [] { return AudioMan::ref().isSoundPlaying("combo-and"); }},
+         {"consonant up", [&] { return c.charA && c.charA->visible() && c.charA->y() == restY; }},
+         {"consonant sound", [] { return AudioMan::ref().isSoundPlaying("c10"); }},
+         {"arrows", [&] { return c.arrows != nullptr; }},
+         {"prompt", [] { return AudioMan::ref().isSoundPlaying("combo-prompt"); }},
+         {"sling open", [&] { return c.takesTouches(); }}},
+        5);
+    const std::map<std::string, double> want = {
+        {"vowel sound", 0.7}, {"vowel slides", 1.9}, {"vowel in place", 2.4},
+        {"and", 2.4},         {"consonant up", 2.9}, {"consonant sound", 2.9},
+        {"arrows", 3.7},      {"prompt", 4.2},       {"sling open", 4.2}};
+    for (const auto& [name, t] : want) {
+        ASSERT_TRUE(seen.count(name)) << name;
+        EXPECT_NEAR(seen[name], t, 3 * FRAME) << name;
+    }
+    // The first pulse of an unfinished module's vowel turned it to the finished colour.
+    EXPECT_EQ(c.charB->color(), act->cursiveBrushCol);
+}
+
+TEST(Combo, ATapFliesRightAtTheLeastSpeedAndSettlesOnItsFirstHit) {
+    ComboRun run;
+    ASSERT_TRUE(run.waitForSling());
+    auto& c = run.combo();
+    run.app.tap(SLING_X, SLING_Y);
+    const double released = run.app.now() - FRAME;
+    EXPECT_EQ(c.fireVelX, 2000);
+    EXPECT_FALSE(AudioMan::ref().isSoundPlaying("combo-stretch"));
+    EXPECT_TRUE(AudioMan::ref().isSoundPlaying("combo-release"));
+    ASSERT_TRUE(run.app.runUntil([&] { return c.fireVelX < 0; }, 2));
+    const double hitAt = run.app.now() - FRAME;
+    EXPECT_EQ(c.fireVelX, -1000);
+    EXPECT_TRUE(AudioMan::ref().isSoundPlaying("combo-wall-hit"));
+    EXPECT_FALSE(c.charA->visible());
+    EXPECT_TRUE(c.charC->visible());
+    ASSERT_TRUE(c.tw[0]);
+    EXPECT_NEAR(c.tw[0]->totalTime(), 2.2 * (hitAt - released), 2.2 * 2 * FRAME);
+    // The letter settles in the middle, then the equation is laid out about it.
+    ASSERT_TRUE(run.app.runUntil([&] { return c.charA->visible(); }, 4));
+    EXPECT_EQ(c.charC->x(), 512);
+}
+
+namespace {
+
+struct Flight {
+    const char* name;
+    bool joined; // the joined letter flies from the vowel, else the consonant from the sling
+    double startX, velocity;
+    std::vector<double> rebounds; // the speed after each hit
+    int mergedBeforeHit;          // -1: flies joined from the start
+};
+
+} // namespace
+
+TEST(Combo, BouncesHalveTheSpeedUntilTheJoinedLetterSettles) {
+    const std::vector<Flight> flights = {
+        {"launch right at 8000", true, 683, 8000, {-4000, 2000, -1000}, -1},
+        {"a pull to the right", false, 400, -7000, {3500, -1750, 1000}, 1},
+    };
+    for (const auto& f : flights) {
+        testsupport::CleanState::reset(); // each flight in an app of its own
+        ComboRun run;
+        ASSERT_TRUE(run.waitForSling());
+        auto& c = run.combo();
+        c.charB->setX(683);
+        auto flier = f.joined ? c.charC : c.charA;
+        flier->setPosition(f.startX, flier->y());
+        flier->setVisible(true);
+        c.fireTarget = flier;
+        c.fireTargetW = flier->width();
+        c.fireVelX = f.velocity;
+        c.dragCharOrigin = {341, c.charA->y()};
+        std::vector<double> rebounds, hitTimes;
+        int mergedAt = -1;
+        double t = 0, lastHit = 0;
+        while (!c.tw[0] && t < 10) {
+            const double before = c.fireVelX;
+            c.loop(FRAME);
+            t += FRAME;
+            if (mergedAt < 0 && !f.joined && c.fireTarget == c.charC)
+                mergedAt = int(rebounds.size());
+            if (c.fireVelX != before) {
+                rebounds.push_back(c.fireVelX);
+                hitTimes.push_back(t);
+            }
+        }
+        EXPECT_EQ(rebounds, f.rebounds) << f.name;
+        EXPECT_EQ(mergedAt, f.mergedBeforeHit) << f.name;
+        ASSERT_TRUE(c.tw[0]) << f.name;
+        ASSERT_GE(hitTimes.size(), 2u);
+        lastHit = hitTimes[hitTimes.size() - 2];
+        EXPECT_NEAR(c.tw[0]->totalTime(), 2.2 * (hitTimes.back() - lastHit), 1e-9) << f.name;
+    }
+}
+
+TEST(Combo, APressOffTheDragBandStartsNoPull) {
+    ComboRun run;
+    ASSERT_TRUE(run.waitForSling());
+    auto& c = run.combo();
+    const double x = c.charA->x();
+    for (double y : {H / 5 - 1, 4 * H / 5 + 1}) {
+        run.app.touch(int(runtime::TouchPhase::Began), SLING_X, y);
+        run.app.step();
+        run.app.touch(int(runtime::TouchPhase::Moved), 100, SLING_Y);
+        run.app.step();
+        run.app.touch(int(runtime::TouchPhase::Ended), 100, SLING_Y);
+        run.app.step();
+        EXPECT_FALSE(c.inDrag);
+        EXPECT_EQ(c.charA->x(), x);
+        EXPECT_EQ(c.fireTarget, nullptr);
+        EXPECT_TRUE(c.takesTouches());
+    }
+}
+
+TEST(Combo, ThePullFollowsTheFingerToTheStageEdges) {
+    // The press at an edge leaves no travel on that side; the pull stays a number.
+    const std::vector<std::tuple<double, double, const char*>> drags = {
+        {SLING_X, 0, "to the left edge"},
+        {SLING_X, W, "to the right edge"},
+        {0, 0, "pressed and held at the left edge"},
+        {W, W, "pressed and held at the right edge"},
+        {W, W - 40, "pressed at the right edge, moved left"},
+    };
+    for (const auto& [from, to, name] : drags) {
+        testsupport::CleanState::reset();
+        ComboRun run;
+        ASSERT_TRUE(run.waitForSling());
+        auto& c = run.combo();
+        const double x0 = c.charA->x(), half = c.charA->width() / 2;
+        run.app.touch(int(runtime::TouchPhase::Began), from, SLING_Y);
+        run.app.step();
+        run.app.touch(int(runtime::TouchPhase::Moved), to, SLING_Y + 100);
+        run.app.step();
+        EXPECT_TRUE(std::isfinite(c.charA->x())) << name;
+        EXPECT_EQ(c.charA->y(), c.dragCharOrigin.y) << name;
+        if (from == SLING_X && to == 0) {
+            EXPECT_NEAR(c.charA->x(), x0 - 0.6 * (x0 - half), 1e-9);
+        } else if (from == SLING_X && to == W) {
+            EXPECT_NEAR(c.charA->x() + half, c.charB->x() - c.charB->width() / 2, 1e-9);
+        }
+        run.app.touch(int(runtime::TouchPhase::Ended), to, SLING_Y);
+        run.app.step();
+        EXPECT_TRUE(std::isfinite(c.fireVelX)) << name;
+        EXPECT_GE(std::abs(c.fireVelX), 2000) << name;
+    }
+}
+
+TEST(Combo, TheEquationIsReadStepByStepEvenWhenAFramePassesSeveralMarks) {
+    ComboRun run;
+    ASSERT_TRUE(run.waitForSling());
+    auto& c = run.combo();
+    run.app.tap(SLING_X, SLING_Y);
+    // The reading's counter runs for 4 s.
+    ASSERT_TRUE(run.app.runUntil(
+        [&] { return c.charA->visible() && c.tw[0] && c.tw[0]->totalTime() == 4; }, 6));
+    EXPECT_EQ(c.revealBStep, 0u);
+    EXPECT_EQ(c.charA->x(), std::round(c.charA->x()));
+    // One frame of 2.5 s passes the marks at 0.8, 1.6 and 2.4 s.
+    display::Juggler::main().advanceTime(2.5);
+    EXPECT_EQ(c.revealBStep, 3u);
+    auto& audio = AudioMan::ref();
+    EXPECT_TRUE(audio.isSoundPlaying("c10"));      // 1: the consonant
+    EXPECT_TRUE(audio.isSoundQueued("combo-and")); // 2: the plus, after 0.2 s
+    EXPECT_TRUE(audio.isSoundPlaying("c01"));      // 3: the vowel
+    EXPECT_FALSE(audio.isSoundQueuedOrPlaying("combo-makes"));
+    EXPECT_TRUE(c.plusIcon->visible());
+    display::Juggler::main().advanceTime(2);
+    EXPECT_EQ(c.revealBStep, 5u);
+    EXPECT_TRUE(audio.isSoundQueuedOrPlaying("combo-makes"));
+    EXPECT_TRUE(audio.isSoundQueuedOrPlaying("m00-c-0"));
+    EXPECT_TRUE(c.eqIcon->visible());
+    // The equation ends, its letters drop, and the next pair comes.
+    ASSERT_TRUE(run.app.runUntil([&] { return c.pairIndex == 1; }, 6));
+    EXPECT_TRUE(run.waitForSling());
+    EXPECT_FALSE(audio.isSoundPlaying("combo-prompt"));
+}
+
+TEST(Combo, LyricLinesFollowTheClockWithEffectsOff) {
+    ComboRun run(false);
+    ASSERT_TRUE(run.waitForSling());
+    auto& c = run.combo();
+    run.skipToSong();
+    EXPECT_TRUE(run.app.current()->sceneClass() == Scenes::SCENE_COMBO);
+    EXPECT_TRUE(AppMan::ref().moduleForKey("m00")->complete());
+    EXPECT_TRUE(c.moduleCompletedForFirstTime);
+    EXPECT_EQ(c.totalLines, 6u);
+    EXPECT_EQ(c.songChannel, nullptr);
+    EXPECT_TRUE(c.redisableSFX);
+    EXPECT_TRUE(c.audioBtnThrobWrapper->visible());
+    const auto times = c.lineTimes;
+    for (std::size_t i = 1; i + 1 < times.size(); ++i) {
+        ASSERT_TRUE(run.app.runUntil([&] { return c.songPos >= times[i] - 0.05; }, 30));
+        EXPECT_EQ(c.lineIndex, int(i) - 1);
+        ASSERT_TRUE(run.app.runUntil([&] { return c.songPos >= times[i] + 0.05; }, 1));
+        EXPECT_EQ(c.lineIndex, int(i));
+    }
+    // The current line glides into the middle of the stage.
+    run.app.step(int(Combo::INTERLINE_TRANSITION_DUR / FRAME) + 2);
+    EXPECT_EQ(c.lineWrapper->y(), std::round(H / 2 - 124 * 5));
+    EXPECT_EQ(c.songLines[5]->scaleX(), 1);
+    EXPECT_EQ(c.songLines[4]->scaleX(), Combo::MIN_LINE_SCALE);
+    EXPECT_EQ(c.songLines[2]->alpha(), 0);
+    ASSERT_TRUE(run.app.runUntil([&] { return run.app.nextName() == "CursiveMenu"; }, 10));
+    EXPECT_NEAR(c.songPos, times.back(), 2 * FRAME);
+    const auto& cfg = Navi::ref().next()->configData;
+    EXPECT_EQ(cfg["completedModuleKey"], "m00");
+    EXPECT_EQ(cfg["moduleCompletedForFirstTime"], true);
+    EXPECT_EQ(cfg["actKey"], "combo");
+    EXPECT_EQ(cfg["pageIndex"], 0);
+}
+
+TEST(Combo, LyricLinesFollowTheSongChannelsPosition) {
+    ComboRun run;
+    ASSERT_TRUE(run.waitForSling());
+    auto& c = run.combo();
+    run.skipToSong();
+    EXPECT_FALSE(c.audioBtnThrobWrapper->visible());
+    auto fake = run.fakeSongChannel();
+    const std::vector<std::pair<double, int>> marks = {{0, 0},
+                                                       {1000 * c.lineTimes[2] + 10, 2},
+                                                       {1000 * c.lineTimes[1] + 10, 1},
+                                                       {1000 * c.lineTimes[6], 5},
+                                                       {1000 * c.lineTimes[6] + 5000, 5}};
+    for (const auto& [ms, line] : marks) {
+        fake->pos = ms;
+        run.app.step();
+        EXPECT_EQ(c.songPos, ms / 1000);
+        EXPECT_EQ(c.lineIndex, line) << ms;
+    }
+    // Only the channel ends the song.
+    EXPECT_EQ(run.app.nextName(), "");
+}
+
+namespace {
+
+enum class Exit { SongEnd, Home, Back, BackKey };
+
+} // namespace
+
+TEST(Combo, TheAudioButtonPlaysThisSongAloneAndEveryExitRestoresTheSwitch) {
+    for (Exit exit : {Exit::SongEnd, Exit::Home, Exit::Back, Exit::BackKey}) {
+        testsupport::CleanState::reset();
+        ComboRun run(false);
+        ASSERT_TRUE(run.waitForSling());
+        auto& c = run.combo();
+        run.skipToSong();
+        // Too early: the lyrics are still fading in.
+        run.app.step(30);
+        c.onAudioBtn();
+        EXPECT_FALSE(AudioMan::ref().sfxEnabled());
+        ASSERT_TRUE(run.app.runUntil([&] { return c.audioBtnEnabled; }, 2));
+        c.onAudioBtn();
+        EXPECT_TRUE(AudioMan::ref().sfxEnabled());
+        EXPECT_FALSE(c.audioBtnEnabled);
+        // The lyrics fade out and the song starts again, with sound.
+        ASSERT_TRUE(run.app.runUntil([&] { return c.lineWrapper->alpha() == 0; }, 2));
+        run.app.step();
+        EXPECT_LT(c.songPos, 0.05);
+        EXPECT_TRUE(c.sfxEnabled);
+        auto fake = run.fakeSongChannel();
+        fake->pos = 3000;
+        run.app.step();
+        switch (exit) {
+        case Exit::SongEnd:
+            c.onSongComplete();
+            break;
+        case Exit::Home:
+            run.app.tap(991, 33);
+            break;
+        case Exit::Back:
+            run.app.tap(33, 33);
+            break;
+        case Exit::BackKey:
+            runtime::Runtime::ref().backKey();
+            break;
+        }
+        EXPECT_FALSE(AudioMan::ref().sfxEnabled()) << int(exit);
+        const std::string next = exit == Exit::Home ? "Home" : "CursiveMenu";
+        ASSERT_TRUE(run.app.runUntilArrived(next, 5)) << int(exit);
+        EXPECT_FALSE(AudioMan::ref().sfxEnabled()) << int(exit);
+        if (exit != Exit::SongEnd) {
+            EXPECT_TRUE(fake->stopped) << int(exit);
+        }
+        AudioMan::ref().reloadSfxEnabledfromPersistentState();
+        EXPECT_FALSE(AudioMan::ref().sfxEnabled()) << int(exit);
+    }
+}
+
+TEST(Combo, BackDuringTheFlightStopsItWhereItIs) {
+    ComboRun run;
+    ASSERT_TRUE(run.waitForSling());
+    auto& c = run.combo();
+    run.app.tap(SLING_X, SLING_Y);
+    run.app.step(3);
+    runtime::Runtime::ref().backKey();
+    run.app.step();
+    ASSERT_TRUE(c.fireTarget);
+    const double x = c.fireTarget->x();
+    run.app.step(10);
+    EXPECT_EQ(c.fireTarget->x(), x);
+    EXPECT_FALSE(c.takesTouches());
+    ASSERT_TRUE(run.app.runUntilArrived("CursiveMenu", 3));
+    const auto* info = Navi::ref().current();
+    EXPECT_EQ(info->configData, (json{{"pageIndex", 0}, {"actKey", "combo"}}));
+    EXPECT_FALSE(AppMan::ref().moduleForKey("m00")->complete());
+}
+
+TEST(Combo, TakesOverTheLetterThatTheMenuFliesIn) {
+    ComboRun run;
+    ASSERT_TRUE(run.waitForSling());
+    // The real menu page, then the module's column.
+    Scenes::SCENE_CURSIVE_MENU.registerScene<CursiveMenu>();
+    run.app.tap(33, 33);
+    ASSERT_TRUE(run.app.runUntilArrived("CursiveMenu", 5));
+    run.app.tap(CursiveMenu::centerXForMod(*AppMan::ref().moduleForKey("m00")), 600);
+    ASSERT_EQ(run.app.nextName(), "Combo");
+    auto* next = dynamic_cast<Combo*>(Navi::ref().next()->scene.get());
+    ASSERT_TRUE(next) << typeid(*Navi::ref().next()->scene).name();
+    auto& combo = *next;
+    ASSERT_TRUE(run.app.runUntil([&] { return combo.charB != nullptr; }, 2));
+    EXPECT_FALSE(combo.charB->visible());
+    EXPECT_FALSE(combo.getChildByName("common-back-btn-ui")->visible());
+    std::shared_ptr<display::DisplayObject> flown;
+    ASSERT_TRUE(run.app.runUntil(
+        [&] { return (flown = ConstantHolder::ref().getChildByName("cv-char")) != nullptr; }, 2));
+    std::weak_ptr<display::DisplayObject> watched = flown;
+    double lastX = 0, lastY = 0, lastScale = 0;
+    ASSERT_TRUE(run.app.runUntil(
+        [&] {
+            if (auto f = watched.lock()) lastX = f->x(), lastY = f->y(), lastScale = f->scaleX();
+            return run.app.currentName() == "Combo" && !Navi::ref().locked();
+        },
+        5));
+    flown.reset();
+    EXPECT_TRUE(watched.expired()) << "the overlay let go of the menu's letter";
+    EXPECT_EQ(lastX, 512);
+    EXPECT_EQ(lastY, Combo::charY("cb-txt-m00"));
+    EXPECT_EQ(lastScale, Combo::CHAR_RESTING_SCALE);
+    EXPECT_EQ(Combo::charY("cb-txt-m00"), Combo::charY("cb-char-m00"));
+    EXPECT_TRUE(combo.charB->visible());
+    EXPECT_EQ(combo.charB->x(), lastX);
+    EXPECT_EQ(combo.charB->y(), lastY);
+    EXPECT_TRUE(combo.getChildByName("common-back-btn-ui")->visible());
+    EXPECT_EQ(ConstantHolder::ref().numChildren(), 0);
+}
+
+TEST(Combo, AFinishedModuleShowsItsVowelFinishedAndEarnsNoNewBadge) {
+    std::string dataDir;
+    {
+        AppRun first;
+        AppMan::ref().moduleForKey("m00")->setComplete(true);
+        dataDir = first.dataDir;
+    }
+    testsupport::CleanState::reset();
+    ComboRun run(true, dataDir);
+    auto& c = run.combo();
+    const auto act = AppMan::ref().activityForKey("combo");
+    EXPECT_EQ(c.charB->color(), act->cursiveBrushCol);
+    ASSERT_TRUE(run.waitForSling());
+    EXPECT_EQ(c.charB->color(), act->cursiveBrushCol);
+    run.skipToSong();
+    EXPECT_FALSE(c.moduleCompletedForFirstTime);
 }

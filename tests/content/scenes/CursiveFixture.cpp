@@ -222,9 +222,12 @@ json strokeFile(const std::vector<json>& strokes) {
     return {{"strokes", strokes}};
 }
 
-TraceRun::TraceRun(const ModuleSpec& m, const std::string& dataDir) : spec(m) {
+TraceRun::TraceRun(const ModuleSpec& m, const std::string& dataDir,
+                   std::vector<std::string> extraArgs)
+    : spec(m) {
+    if (!m.usePack) extraArgs.insert(extraArgs.begin(), {"--assets", makeAssets(m)});
     app = std::make_unique<testsupport::AppRun>(
-        dataDir, std::vector<std::string>{"--assets", makeAssets(m)});
+        dataDir.empty() ? uniqueTempDir("cursive-data") : dataDir, extraArgs);
     // A test binary links only the scenes it names.
     Scenes::SCENE_CURSIVE.registerScene<Cursive>();
     for (auto [cls, config] : {std::pair{&Scenes::SCENE_HOME, &homeConfig},
@@ -285,11 +288,13 @@ void TraceRun::traceStroke(double jitter) {
 
 bool TraceRun::traceAll(double jitter, double maxSeconds) {
     const double end = app->now() + maxSeconds;
+    // The outro starts at the completion.
+    auto completed = [&] { return scene().exitToMenuAfterNextPlotLineSeq; };
     while (app->now() < end) {
-        if (!app->runUntil([&] { return scene().cursiveDrawingMode || scene().module->complete(); },
+        if (!app->runUntil([&] { return scene().cursiveDrawingMode || completed(); },
                            end - app->now()))
             return false;
-        if (scene().module->complete()) return true;
+        if (completed()) return true;
         traceStroke(jitter);
     }
     return false;

@@ -26,6 +26,8 @@ struct ModuleSpec {
     bool info = false;
     bool anim = false;
     bool feature = false;
+    // The pack's own assets of the module, as they are (the fields above are then unused).
+    bool usePack = false;
 };
 
 std::string uniqueTempDir(const std::string& tag);
@@ -39,7 +41,8 @@ nlohmann::json strokeFile(const std::vector<nlohmann::json>& strokes);
 
 // The app on those assets, with stand-ins for the home screen and the module menu.
 struct TraceRun {
-    explicit TraceRun(const ModuleSpec& spec, const std::string& dataDir = "");
+    explicit TraceRun(const ModuleSpec& spec, const std::string& dataDir = "",
+                      std::vector<std::string> extraArgs = {});
     // Opens the module from the splash (or from the menu stand-in) and waits for it.
     void open(bool fromMenu = false);
     // The scene opened last; held, so that it outlives its stay on screen.

@@ -6,6 +6,7 @@
 #include "app/display/DispoHelper.hpp"
 #include "app/display/IDispo.hpp"
 #include "app/display/Img.hpp"
+#include "app/media/AudioMan.hpp"
 #include "app/models/MarioTrans.hpp"
 #include "app/models/SceneLoadInfo.hpp"
 #include "app/models/SceneTrans.hpp"
@@ -204,6 +205,9 @@ TEST(MenuArrival, RoutesByWhereTheChildComesFromAndWhatIsLeftToDo) {
             EXPECT_EQ(menu.autoMoveOnStep, want == "next" ? 1 : want == "prev" ? -1 : 0);
         }
         EXPECT_EQ(menu.autoPanDelay != nullptr, want == "next" || want == "prev");
+        if (c.left == &Scenes::SCENE_HOME) {
+            EXPECT_TRUE(AudioMan::ref().isSoundQueuedOrPlaying("menu-prompt-" + VOWELS));
+        }
         if (want == "badge") {
             auto* iris = dynamic_cast<MarioTrans*>(Navi::ref().next()->trans.get());
             ASSERT_NE(iris, nullptr);

@@ -1,36 +1,300 @@
 #include "content/scenes/Cursive.hpp"
 
+#include "app/core/Navi.hpp"
+#include "app/core/Scaler.hpp"
 #include "app/display/Btn.hpp"
 #include "app/display/Img.hpp"
+#include "app/sprites/ConstantHolder.hpp"
+#include "content/Scenes.hpp"
 #include "content/managers/AppMan.hpp"
+#include "content/models/CursiveActivity.hpp"
 #include "content/models/CursiveModule.hpp"
+#include "content/models/PlotData.hpp"
 #include "platform/display/MeshBatch.hpp"
+#include "platform/display/Quad.hpp"
+#include "platform/runtime/KeyValueStore.hpp"
+#include "platform/runtime/Runtime.hpp"
 #include "tests/content/scenes/CursiveFixture.hpp"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using cursivefixture::dotStroke;
-using cursivefixture::ModuleSpec;
-using cursivefixture::straightStroke;
-using cursivefixture::strokeFile;
-using cursivefixture::TraceRun;
+using namespace cursivefixture;
+using Phase = runtime::TouchPhase;
 
-ModuleSpec twoStrokes() {
+constexpr double FRAME = testsupport::AppRun::FRAME;
+
+ModuleSpec oneStroke() {
     ModuleSpec m;
-    m.strokes = strokeFile({straightStroke(412, 384, 612, 384), dotStroke(512, 484)});
+    m.strokes = strokeFile({straightStroke(412, 384, 612, 384)});
     return m;
 }
 
-TEST(Cursive, ALetterTracedToItsEndIsCompleteWithTheDrawing) {
-    TraceRun run(twoStrokes());
+std::shared_ptr<CursiveModule> moduleOf(const std::string& key) {
+    return std::dynamic_pointer_cast<CursiveModule>(AppMan::ref().moduleForKey(key));
+}
+
+// A finished module whose drawing has `entries` list entries along the stroke.
+void seedDrawing(const std::string& key, size_t entries) {
+    auto d = PlotData::plotDataWithProps(30, Scaler::defaultCoordSpaceFactor, Scaler::stageW,
+                                         Scaler::stageH, 0.275);
+    for (size_t i = 0; d->pts.size() + (i ? 4 : 2) <= entries; ++i)
+        d->addPoint(412 + double(i % 200), 384, i > 0);
+    while (d->pts.size() + 2 <= entries)
+        d->addPoint(612, 384, false);
+    auto m = moduleOf(key);
+    m->setComplete(true);
+    m->setPlotData(d);
+}
+
+// Opened from the splash with the module finished before (a drawing of `entries` entries).
+struct Finished {
+    explicit Finished(size_t entries = 200) : run(oneStroke()) {
+        EXPECT_TRUE(run.app->runUntilArrived("Splash", 120));
+        seedDrawing("c05", entries);
+        run.open();
+        EXPECT_TRUE(run.app->runUntil([&] { return s().replayBtnShown; }, 30));
+        run.app->step(30); // the play button has popped in
+    }
+    Cursive& s() { return run.scene(); }
+    void tapPlay() { run.app->tap(s().replayBtn->x(), s().replayBtn->y()); }
+    TraceRun run;
+};
+
+TEST(Cursive, ATracedLetterIsWrittenCompleteWithItsDrawing) {
+    TraceRun run(oneStroke());
     run.open();
     ASSERT_TRUE(run.traceAll());
-    auto& s = run.scene();
-    EXPECT_TRUE(s.module->complete());
-    ASSERT_TRUE(s.module->plotData());
-    EXPECT_FALSE(s.module->plotData()->pts.empty());
+    const auto traced = run.scene().plotData;
+    runtime::KeyValueStore db(run.app->dataDir + "/store.db");
+    EXPECT_EQ(db.get("mod-22-c05", Module::FIELD_COMPLETE), runtime::StoreValue(true));
+    auto stored =
+        runtime::NamedStore("mod-22-c05", &db).getObject<PlotData>(CursiveModule::FIELD_PLOT_DATA);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->pts, traced->pts);
+    EXPECT_EQ(stored->width, Scaler::stageW);
+    EXPECT_EQ(stored->height, Scaler::stageH);
+    EXPECT_EQ(stored->strokeRadius, run.scene().drawDotRad);
+    EXPECT_EQ(stored->guideToCharScale, run.scene().guideToCharScale);
+    ASSERT_TRUE(run.app->runUntil([&] { return run.app->nextName() == "CursiveMenu"; }, 30));
+    EXPECT_EQ(run.menuConfig["moduleCompletedForFirstTime"], true);
 }
+
+TEST(Cursive, TracingAFinishedModuleAgainReplacesItsDrawing) {
+    Finished f;
+    const auto old = moduleOf("c05")->plotData();
+    f.run.app->tap(f.s().restartBtn->x(), f.s().restartBtn->y());
+    ASSERT_TRUE(f.run.traceAll());
+    EXPECT_NE(moduleOf("c05")->plotData()->pts, old->pts);
+    ASSERT_TRUE(f.run.app->runUntil([&] { return f.run.app->nextName() == "CursiveMenu"; }, 30));
+    EXPECT_EQ(f.run.menuConfig["moduleCompletedForFirstTime"], false);
+}
+
+class CursiveReplay : public testing::TestWithParam<size_t> {};
+
+// The whole drawing, however long, in about 6 s after a 0.5 s pause.
+TEST_P(CursiveReplay, RedrawsTheDrawingInSixAndAHalfSeconds) {
+    Finished f(GetParam());
+    f.tapPlay();
+    const double pressed = f.run.since() - FRAME;
+    ASSERT_TRUE(f.s().replaying());
+    const double first = f.run.timeOf([&] { return f.s().drawCanvas->numQuads() > 0; });
+    const double done = f.run.timeOf([&] { return !f.s().replaying(); }, 10);
+    // Within an entry's share of the time: entries are drawn in pairs, and the count rounds.
+    const double entry = 6.0 / double(GetParam() - 1);
+    EXPECT_NEAR(first - pressed, 0.5, 2 * entry + 2 * FRAME);
+    EXPECT_NEAR(done - pressed, 6.5, entry + 2 * FRAME);
+    display::MeshBatch whole;
+    moduleOf("c05")->plotData()->plotToMesh(whole, *f.s().drawDot, *f.s().drawStroke,
+                                            f.s().drawStrokeNaturalW);
+    EXPECT_EQ(f.s().drawCanvas->numQuads(), whole.numQuads());
+    EXPECT_TRUE(f.run.app->runUntil([&] { return f.s().replayBtnShown; }, 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, CursiveReplay, testing::Values(50, 500, 5000));
+
+TEST(Cursive, AReplayOfAnEmptyDrawingEndsAtOnce) {
+    Finished f(0);
+    f.tapPlay();
+    EXPECT_FALSE(f.s().replaying());
+    EXPECT_TRUE(f.s().replayBtnShown);
+    EXPECT_TRUE(f.s().restartEnabled);
+}
+
+TEST(Cursive, RestartDuringAReplayShrinksTheDrawingAndStartsTheFirstStroke) {
+    Finished f;
+    f.tapPlay();
+    f.run.app->step(60);
+    const auto stored = moduleOf("c05")->plotData()->pts;
+    f.run.app->tap(f.s().restartBtn->x(), f.s().restartBtn->y());
+    const double pressed = f.run.since() - FRAME;
+    EXPECT_FALSE(f.s().replaying());
+    // The drawing has shrunk away once the guide stands ready, unseen.
+    const double gone =
+        f.run.timeOf([&] { return f.s().guide->visible() && f.s().guide->alpha() == 0; });
+    const double guideIn = f.run.timeOf([&] { return f.s().guide->alpha() == 1; });
+    const double stroke = f.run.timeOf([&] { return f.s().strokeIndex == 0; });
+    EXPECT_NEAR(gone - pressed, 0.7, 2 * FRAME);
+    EXPECT_NEAR(guideIn - gone, 0.5, 2 * FRAME);
+    EXPECT_NEAR(stroke, guideIn, 2 * FRAME);
+    EXPECT_EQ(f.s().drawCanvas->numQuads(), 0);
+    EXPECT_TRUE(moduleOf("c05")->complete());
+    EXPECT_EQ(moduleOf("c05")->plotData()->pts, stored);
+}
+
+TEST(Cursive, TakesOverTheLetterTheMenuFlewIn) {
+    TraceRun run(oneStroke());
+    EXPECT_TRUE(run.app->runUntilArrived("Splash", 120));
+    ConstantHolder::ref().addChild(std::make_shared<display::Quad>(10, 10));
+    Navi::ref().openScene(Scenes::SCENE_CURSIVE_MENU);
+    ASSERT_TRUE(run.app->runUntilArrived("CursiveMenu", 60));
+    Navi::ref().openScene(Scenes::SCENE_CURSIVE, false, nullptr, ConfigData{{"modKey", "c05"}});
+    // Built, still under the menu.
+    std::shared_ptr<Scene> held;
+    ASSERT_TRUE(run.app->runUntil(
+        [&] {
+            const auto* next = Navi::ref().next();
+            held = next ? next->scene : nullptr;
+            return held && held->getChildByName(Cursive::TX_HOME_BTN);
+        },
+        60));
+    auto* s = dynamic_cast<Cursive*>(held.get());
+    EXPECT_FALSE(s->getChildByName(Cursive::TX_HOME_BTN)->visible());
+    EXPECT_FALSE(s->getChildByName(Cursive::TX_BACK_BTN)->visible());
+    EXPECT_FALSE(s->character->visible());
+    ASSERT_TRUE(run.app->runUntilArrived("Cursive"));
+    EXPECT_EQ(ConstantHolder::ref().numChildren(), 0);
+    EXPECT_TRUE(s->getChildByName(Cursive::TX_HOME_BTN)->visible());
+    EXPECT_TRUE(s->getChildByName(Cursive::TX_BACK_BTN)->visible());
+    EXPECT_TRUE(s->character->visible());
+}
+
+TEST(Cursive, AModuleKeyThatIsNotATracingModuleIsAnError) {
+    TraceRun run(oneStroke());
+    EXPECT_TRUE(run.app->runUntilArrived("Splash", 120));
+    auto message = [](const ConfigData& c) {
+        try {
+            Cursive scene(c);
+        } catch (const std::runtime_error& e) {
+            return std::string(e.what());
+        }
+        return std::string("built");
+    };
+    EXPECT_EQ(message({{"modKey", "z00"}}), "Module `z00` not found in `configData`");
+    EXPECT_EQ(message(nullptr), "Module `(null)` not found in `configData`");
+    EXPECT_EQ(message(ConfigData::object()), "Module `(null)` not found in `configData`");
+}
+
+TEST(Cursive, CornerButtonsAndTheWordLineOnAStageOfOneArtPointAPoint) {
+    TraceRun run(oneStroke(), "", {"--window", "1000x750"});
+    run.open();
+    ASSERT_EQ(Scaler::defaultCoordSpaceFactor, 1);
+    ASSERT_EQ(Scaler::uiCoordSpaceFactor, 1);
+    auto at = [&](const std::string& name) {
+        auto b = run.scene().getChildByName(name);
+        return Point{b->x(), b->y()};
+    };
+    EXPECT_EQ(at(Cursive::TX_HOME_BTN), (Point{968, 33}));
+    EXPECT_EQ(at(Cursive::TX_BACK_BTN), (Point{33, 33}));
+    EXPECT_EQ(at(Cursive::TX_RESTART_BTN), (Point{33, 718}));
+    EXPECT_EQ(at(Cursive::TX_PLAY_BTN), (Point{500, 375}));
+    // The letter beside its word: halfway between the animation band and the bottom, unless
+    // it would come closer than 10 points to the bottom.
+    EXPECT_EQ(Cursive::wordBtmY(false, 120), 375);
+    EXPECT_EQ(Cursive::wordBtmY(true, 50), (750 + 518) / 2.0);
+    EXPECT_EQ(Cursive::wordBtmY(true, 120), 750 - 120 - 10);
+}
+
+// --- exits ---
+
+enum class State { Intro, Tracing, Outro, ReplayState, Replaying };
+enum class Exit { Home, Back, BackKey };
+
+struct ExitCase {
+    State state;
+    Exit exit;
+};
+
+std::string nameOf(const ExitCase& c) {
+    const char* states[] = {"Intro", "Tracing", "Outro", "ReplayState", "Replaying"};
+    const char* exits[] = {"Home", "Back", "BackKey"};
+    return std::string(states[int(c.state)]) + exits[int(c.exit)];
+}
+
+class CursiveExits : public testing::TestWithParam<ExitCase> {};
+
+void reach(TraceRun& run, State state) {
+    auto& s = run.scene();
+    switch (state) {
+    case State::Intro:
+        run.app->step(60);
+        break;
+    case State::Tracing:
+        ASSERT_TRUE(run.runUntilInputOpen());
+        run.touch(Phase::Began, s.dots[0].x, s.dots[0].y);
+        run.touch(Phase::Ended, s.dots[0].x, s.dots[0].y);
+        break;
+    case State::Outro:
+        ASSERT_TRUE(run.traceAll());
+        run.app->step(90);
+        break;
+    case State::ReplayState:
+        ASSERT_TRUE(run.app->runUntil([&] { return s.replayBtnShown; }, 30));
+        break;
+    case State::Replaying:
+        ASSERT_TRUE(run.app->runUntil([&] { return s.replayBtnShown; }, 30));
+        run.app->step(30);
+        run.app->tap(s.replayBtn->x(), s.replayBtn->y());
+        run.app->step(60);
+        ASSERT_TRUE(s.replaying());
+        break;
+    }
+}
+
+TEST_P(CursiveExits, LeaveFromEveryStateWithoutAFlyingDrawing) {
+    const auto [state, exit] = GetParam();
+    TraceRun run(oneStroke());
+    const bool finished = state == State::ReplayState || state == State::Replaying;
+    if (finished) {
+        EXPECT_TRUE(run.app->runUntilArrived("Splash", 120));
+        seedDrawing("c05", 200);
+    }
+    run.open();
+    reach(run, state);
+    auto& s = run.scene();
+    const bool wasComplete = s.module->complete();
+    if (exit == Exit::BackKey)
+        runtime::Runtime::ref().backKey();
+    else
+        run.app->tap(exit == Exit::Home ? 992 : 33, 33);
+    const std::string to = exit == Exit::Home ? "Home" : "CursiveMenu";
+    ASSERT_TRUE(run.app->runUntil([&] { return run.app->nextName() == to; }, 2));
+    EXPECT_FALSE(runtime::Runtime::ref().quitting());
+    if (exit == Exit::Home)
+        EXPECT_EQ(run.homeConfig, (ConfigData{{"selectActivityKey", s.activity->key}}));
+    else
+        EXPECT_EQ(run.menuConfig,
+                  (ConfigData{{"pageIndex", s.activity->menuPageIndexForModule(*s.module)},
+                              {"actKey", s.activity->key}}));
+    ASSERT_TRUE(run.app->runUntilArrived(to));
+    EXPECT_EQ(s.module->complete(), wasComplete);
+    // Released with the scene, not handed over to the menu.
+    EXPECT_NE(s.drawCanvas->parent(), &ConstantHolder::ref());
+    EXPECT_EQ(ConstantHolder::ref().numRegisteredTweens(), 0u);
+    run.app->step(120); // nothing of the scene runs on
+}
+
+std::vector<ExitCase> allExits() {
+    std::vector<ExitCase> out;
+    for (State s :
+         {State::Intro, State::Tracing, State::Outro, State::ReplayState, State::Replaying})
+        for (Exit e : {Exit::Home, Exit::Back, Exit::BackKey})
+            out.push_back({s, e});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(States, CursiveExits, testing::ValuesIn(allExits()),
+                         [](const auto& info) { return nameOf(info.param); });
 
 } // namespace

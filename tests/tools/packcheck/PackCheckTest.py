@@ -61,6 +61,9 @@ GOOD_STROKE = {"name": "Path1", "segments": [[[100, 100], [200, 50], [300, 50], 
                "smooth": [False, True]}
 
 FAULTS = [
+    ("a combination module without its last lyric line",
+     lambda r: edit_text(r, "textureatlases/combo-m03~1x.xml", r'<SubTexture name="cb-song-m03-5"[^>]*/>', ""),
+     "5 lyric lines for 7 song times"),
     ("sub-texture missing at one UI variant",
      lambda r: edit_text(r, "textureatlases/global-ui~1.5x.xml", r'\s*<SubTexture name="common-home-btn-ui"[^>]*/>', ""),
      'global-ui~1.5x does not hold "common-home-btn-ui"'),

@@ -3,8 +3,8 @@ import json
 import os
 import re
 
-KINDS = ("sox", "speak", "tune", "speakLetters")
-RECIPES = ("sox", "speak", "tune")
+KINDS = ("sox", "speak", "tune", "song", "speakLetters")
+RECIPES = ("sox", "speak", "tune", "song")
 # A cycle of pentatonic notes, so that sounds made for a run of keys differ in pitch.
 NOTES = ["C5", "D5", "E5", "G5", "A5", "C6", "D6", "E6", "G5", "A5", "D5"]
 KIND_HIN = {"vowel": "स्वर", "consonant": "व्यंजन", "extra": "अक्षर"}
@@ -138,6 +138,9 @@ def _entry_jobs(path, text, entry, letters):
         _need(path, text, anchor, recipe, ("voice", "text"))
     if kind == "tune":
         _need(path, text, anchor, recipe, ("tempo", "parts"))
+    if kind == "song":
+        _need(path, text, anchor, recipe, ("voice", "lines", "times", "tempo", "parts",
+                                           "introBars", "lineBars", "closeBars", "pitches"))
     return [{"file": entry["file"], "kind": kind, "post": post, "recipe": recipe, "where": path}]
 
 

@@ -4,7 +4,7 @@ import shutil
 import subprocess
 import tempfile
 
-from . import tune
+from . import song, tune
 
 RATE = 22050
 BITRATE = "48"
@@ -25,6 +25,8 @@ def _source(job, wav, tmp_prefix):
         _run(["espeak-ng", "-v", recipe["voice"], "-s", str(recipe.get("speed", 140)),
               "-p", str(recipe.get("pitch", 55)), "-w", raw, recipe["text"]])
         _run(["sox", raw, "-r", str(RATE), "-c", "1", "-b", "16", wav])
+    elif job["kind"] == "song":
+        song.render(recipe, wav, RATE, tmp_prefix)
     else:
         tune.render(recipe, wav, RATE, tmp_prefix)
 

@@ -4,7 +4,7 @@ import os
 import tempfile
 import unittest
 
-from soundgen import manifest, tune
+from soundgen import manifest, song, tune
 
 LETTERS = {"c00": {"letter": "अ"}, "c01": {"letter": "आ"}, "c48": {"letter": "ऋ"}}
 
@@ -86,6 +86,35 @@ class TuneTest(unittest.TestCase):
             with self.subTest(notes):
                 with self.assertRaises(tune.TuneError):
                     tune.parse(notes, 4)
+
+
+class SongTest(unittest.TestCase):
+    RECIPE = {"voice": "hi", "speed": 170, "lines": ["का मा", "ना"], "tempo": 150,
+              "beatsPerBar": 2, "introBars": 1, "lineBars": 2, "closeBars": 1,
+              "pitches": [[60, 70]], "transpose": "D",
+              "parts": [{"instrument": "sine", "volume": 0.3, "notes": "C4/2 | G3/2"},
+                        {"instrument": "drums", "volume": 0.3, "notes": "k/4 h/4 | s/2"}]}
+
+    def test_the_tune_moves_to_its_key(self):
+        self.assertEqual(song.transpose("C5/4 E5/8. Bb3/2 r/4", "D"), "D5/4 F#5/8. C4/2 r/4")
+        self.assertEqual(song.transpose("B4/4", "Bb"), "A5/4")
+
+    def test_the_line_times_are_where_the_voice_is_heard(self):
+        # A bar is 0.8 s: line 0 is heard from bar 1, line 1 from bar 3, the song ends at bar 6.
+        times = song.measure_line_times(self.RECIPE)
+        self.assertEqual(len(times), 3)
+        self.assertEqual(times[0], 0)
+        self.assertAlmostEqual(times[1], 3 * 0.8 - song.LEAD, delta=0.05)
+        self.assertAlmostEqual(times[2], 6 * 0.8, delta=0.01)
+        with tempfile.TemporaryDirectory() as d:
+            good = dict(self.RECIPE, times=times)
+            song.render(good, os.path.join(d, "good.wav"), song.RATE, os.path.join(d, "s"))
+            self.assertAlmostEqual(float(song._run(["soxi", "-D", os.path.join(d, "good.wav")])),
+                                   times[2], delta=0.01)
+            late = dict(self.RECIPE, times=[0, times[1] + 0.5, times[2]])
+            with self.assertRaises(song.SongError) as err:
+                song.render(late, os.path.join(d, "late.wav"), song.RATE, os.path.join(d, "s"))
+            self.assertIn("line time 1", str(err.exception))
 
 
 if __name__ == "__main__":

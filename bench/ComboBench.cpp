@@ -1,0 +1,110 @@
+// The combination scene in the whole app on the software renderer: a frame of the joined
+// letter's flight (its move, the rope's twang, the edge tests and bounces, then the drawing)
+// next to drawing the same objects with the letter moved by hand (the floor). The pack is the
+// build's own, or PELMORA_BENCH_ASSETS.
+#include "app/core/Main.hpp"
+#include "app/core/Navi.hpp"
+#include "app/display/Img.hpp"
+#include "app/models/SceneLoadInfo.hpp"
+#include "app/utils/RuntimeNativeStage.hpp"
+#include "content/Scenes.hpp"
+#include "content/scenes/Combo.hpp"
+#include "content/scenes/Setup.hpp"
+#include "platform/display/Engine.hpp"
+#include "platform/display/RuntimeEngine.hpp"
+#include "platform/runtime/Runtime.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr double FRAME = 1.0 / 60;
+
+std::string assetsDir() {
+    if (const char* given = std::getenv("PELMORA_BENCH_ASSETS")) return given;
+    return (fs::canonical("/proc/self/exe").parent_path().parent_path() / "assets").string();
+}
+
+// The app started straight into a combination module, waiting at its first sling.
+struct App {
+    App() {
+        const fs::path data =
+            fs::temp_directory_path() / ("pelmora-combo-bench-" + std::to_string(::getpid()));
+        fs::remove_all(data);
+        runtime::Runtime::ref().init(runtime::parseOptions(
+            {"--headless", "--assets", assetsDir(), "--data", data.string(), "--scene", "Combo"}));
+        Scenes::SCENE_SETUP.registerScene<Setup>();
+        Scenes::SCENE_COMBO.registerScene<Combo>();
+        main = std::make_unique<Main>(std::make_shared<RuntimeNativeStage>());
+        for (int i = 0; i < 60 * 20 && !(combo() && combo()->takesTouches()); ++i)
+            runtime::Runtime::ref().step();
+        if (!combo() || !combo()->takesTouches())
+            throw std::runtime_error("the combination scene did not open its sling");
+        // The letters of the flight on show, the sling's ropes and anchors with them.
+        auto& c = *combo();
+        c.killSeqTweens();
+        c.charA->setVisible(false);
+        c.charB->setVisible(false);
+        c.charC->setVisible(true);
+        for (const auto& img : {c.ropeT, c.anchorT, c.anchorB})
+            img->setVisible(true);
+        c.dragCharOrigin = {c.charA->x(), c.charA->y()};
+    }
+    Combo* combo() const {
+        const auto* cur = Navi::ref().current();
+        return cur ? dynamic_cast<Combo*>(cur->scene.get()) : nullptr;
+    }
+    // A fresh throw of the joined letter from the middle.
+    void launch() {
+        auto& c = *combo();
+        c.killSeqTweens();
+        c.charC->setX(512);
+        c.fireTarget = c.charC;
+        c.fireTargetW = c.charC->width();
+        c.fireVelX = 8000;
+        c.ropeIsTaut = true;
+    }
+    display::Engine& engine() { return main->engine()->engine(); }
+    std::unique_ptr<Main> main;
+};
+
+App& app() {
+    static App* made = new App;
+    return *made;
+}
+
+void BM_FlightFrame(benchmark::State& state) {
+    App& a = app();
+    auto& c = *a.combo();
+    a.launch();
+    for (auto _ : state) {
+        c.loop(FRAME);
+        a.engine().render(true);
+        if (c.tw[0]) { // settled: throw it again
+            state.PauseTiming();
+            a.launch();
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_FlightFrame)->Unit(benchmark::kMicrosecond)->MinTime(3);
+
+// The floor: the same objects drawn with the letter stepped across the stage by hand.
+void BM_DrawFlightFloor(benchmark::State& state) {
+    App& a = app();
+    auto& c = *a.combo();
+    a.launch();
+    int frame = 0;
+    for (auto _ : state) {
+        c.charC->setX(100 + 8 * (frame++ % 100));
+        a.engine().render(true);
+    }
+}
+BENCHMARK(BM_DrawFlightFloor)->Unit(benchmark::kMicrosecond)->MinTime(3);
+
+} // namespace

@@ -1,0 +1,155 @@
+// Every stroke file of the pack traced through the tracing scene by a finger that follows the
+// file's own curves: exactly, and shaking within the brush's radius. A scribble away from the
+// guide checks nothing off.
+#include "content/scenes/Cursive.hpp"
+
+#include "app/core/Scaler.hpp"
+#include "app/display/DispoHelper.hpp"
+#include "app/display/Img.hpp"
+#include "content/models/CursiveModule.hpp"
+#include "content/models/PlotData.hpp"
+#include "tests/content/scenes/CursiveFixture.hpp"
+#include "tests/support/CleanState.hpp"
+#include "tests/support/TestPaths.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace {
+
+using namespace cursivefixture;
+using Phase = runtime::TouchPhase;
+
+std::string fileOf(const std::string& key) {
+    return (key[0] == 'd' ? "drawing-" : "cursive-") + key;
+}
+
+// The pack's own module when its atlas is there, else the fixture's art over the pack's file.
+ModuleSpec packModule(const std::string& key) {
+    ModuleSpec m;
+    m.key = key;
+    m.usePack = std::filesystem::exists(testsupport::assetsDir() + "/textureatlases/" +
+                                        fileOf(key) + "~1x.xml");
+    std::ifstream in(testsupport::assetsDir() + "/data/cursive/" + fileOf(key) + ".json");
+    m.strokes = nlohmann::json::parse(in);
+    return m;
+}
+
+// The stroke's curve on the stage, a point every few samples, ends included.
+std::vector<Point> curveOf(Cursive& s, const GuideDots::Stroke& stroke) {
+    const auto info = DispoHelper::textureInfo(s.guide->name());
+    const double f = Scaler::defaultCoordSpaceFactor;
+    auto map = [&](const Point& p) {
+        return Point{s.guide->x() + (p.x / 2 - info->x) * f,
+                     s.guide->y() + (p.y / 2 - info->y) * f};
+    };
+    std::vector<Point> out;
+    for (const auto& seg : stroke.segments) {
+        std::vector<Point> mapped;
+        for (const auto& p : seg)
+            mapped.push_back(map(p));
+        if (mapped.size() == 1) {
+            out.push_back(mapped[0]);
+            continue;
+        }
+        const auto samples = GuideDots::samples(mapped);
+        for (size_t j = 0; j < samples.size(); j += 5)
+            out.push_back(samples[j]);
+        out.push_back(samples.back());
+    }
+    return out;
+}
+
+void follow(TraceRun& run, const std::vector<Point>& curve, double jitter, std::mt19937& rng) {
+    std::uniform_real_distribution<double> off(-jitter, jitter);
+    for (size_t i = 0; i < curve.size() && run.scene().cursiveDrawingMode; ++i) {
+        const auto phase = i == 0 ? Phase::Began : Phase::Moved;
+        run.touch(phase, curve[i].x + off(rng), curve[i].y + off(rng));
+    }
+    if (run.scene().cursiveDrawingMode)
+        run.touch(Phase::Ended, curve.back().x + off(rng), curve.back().y + off(rng));
+}
+
+// Follows every stroke; false when a stroke does not complete.
+testing::AssertionResult traceByCurves(TraceRun& run, double jitterFactor) {
+    std::mt19937 rng(11);
+    auto& s = run.scene();
+    for (size_t k = 0; k < s.strokes.size(); ++k) {
+        if (!run.runUntilInputOpen(30))
+            return testing::AssertionFailure() << "stroke " << k << " never opened";
+        follow(run, curveOf(s, s.strokes[k]), jitterFactor * s.drawDotRad, rng);
+        if (s.cursiveDrawingMode)
+            return testing::AssertionFailure() << "stroke " << k << " stayed open at dot "
+                                               << s.drawDotCheckIndex << " of " << s.dots.size();
+    }
+    return testing::AssertionSuccess();
+}
+
+class StrokeFile : public testing::TestWithParam<std::string> {
+protected:
+    static TraceRun* open(std::unique_ptr<TraceRun>& run, const std::string& key) {
+        run = std::make_unique<TraceRun>(packModule(key));
+        run->open();
+        return run.get();
+    }
+};
+
+// A scribble that keeps farther than the near radius from every dot of the first stroke.
+void scribble(TraceRun& run) {
+    auto& s = run.scene();
+    const double away = 3 * s.drawDotRad + 1;
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> x(0, Scaler::stageW), y(0, Scaler::stageH);
+    int fed = 0;
+    for (int tries = 0; fed < 100 && tries < 20000; ++tries) {
+        const Point p{x(rng), y(rng)};
+        bool far = true;
+        for (const auto& d : s.dots)
+            far = far && std::hypot(p.x - d.x, p.y - d.y) > away;
+        if (!far) continue;
+        run.touch(fed == 0 ? Phase::Began : fed == 99 ? Phase::Ended : Phase::Moved, p.x, p.y);
+        ++fed;
+    }
+    ASSERT_GT(fed, 20);
+}
+
+TEST_P(StrokeFile, AScribbleChecksNothingAndTheCurvesTracedCompleteIt) {
+    std::unique_ptr<TraceRun> run;
+    open(run, GetParam());
+    ASSERT_TRUE(run->runUntilInputOpen(30));
+    auto& s = run->scene();
+    scribble(*run);
+    EXPECT_EQ(s.drawDotCheckIndex, -1);
+    EXPECT_TRUE(s.plotData->pts.empty());
+    EXPECT_TRUE(s.cursiveDrawingMode);
+    EXPECT_TRUE(traceByCurves(*run, 0));
+    // The last pop-outs end before the completion.
+    EXPECT_TRUE(run->app->runUntil([&] { return s.module->complete(); }, 2));
+}
+
+TEST_P(StrokeFile, AShakyTraceWithinTheBrushCompletes) {
+    std::unique_ptr<TraceRun> run;
+    open(run, GetParam());
+    // Each axis within half the brush radius: never farther than 0.71 radii from the curve.
+    EXPECT_TRUE(traceByCurves(*run, 0.5));
+    EXPECT_TRUE(run->app->runUntil([&] { return run->scene().module->complete(); }, 2));
+}
+
+std::vector<std::string> allKeys() {
+    std::vector<std::string> keys;
+    char k[4];
+    for (int i = 0; i < 48; ++i)
+        std::snprintf(k, sizeof k, "c%02d", i), keys.push_back(k);
+    for (int i = 0; i < 18; ++i)
+        std::snprintf(k, sizeof k, "d%02d", i), keys.push_back(k);
+    return keys;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pack, StrokeFile, testing::ValuesIn(allKeys()),
+                         [](const auto& info) { return info.param; });
+
+} // namespace

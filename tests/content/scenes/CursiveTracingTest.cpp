@@ -1,0 +1,244 @@
+#include "content/scenes/Cursive.hpp"
+
+#include "app/display/Btn.hpp"
+#include "app/display/Img.hpp"
+#include "content/models/CursiveModule.hpp"
+#include "content/models/PlotData.hpp"
+#include "platform/display/MeshBatch.hpp"
+#include "tests/content/scenes/CursiveFixture.hpp"
+#include "tests/support/CleanState.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using namespace cursivefixture;
+using Phase = runtime::TouchPhase;
+
+constexpr double FRAME = testsupport::AppRun::FRAME;
+
+// One straight stroke of five dots at y 384: x 412, 457.2, 506.5, 556.2 and 612.
+ModuleSpec fiveDots(const std::string& key = "c05") {
+    ModuleSpec m;
+    m.key = key;
+    m.strokes = strokeFile({straightStroke(412, 384, 612, 384)});
+    return m;
+}
+
+// The module open with its first stroke's input open.
+struct Tracing {
+    explicit Tracing(ModuleSpec m = fiveDots()) : run(m) {
+        run.open();
+        EXPECT_TRUE(run.runUntilInputOpen());
+    }
+    Cursive& s() { return run.scene(); }
+    Point dot(int i) { return s().dots.at(size_t(i)); }
+    void at(Phase phase, Point p) { run.touch(phase, p.x, p.y); }
+    void tapRestart() { run.app->tap(s().restartBtn->x(), s().restartBtn->y()); }
+    int quads() { return s().drawCanvas->numQuads(); }
+    const std::vector<PlotData::Entry>& pts() { return s().plotData->pts; }
+    TraceRun run;
+};
+
+TEST(CursiveTracing, AFirstTouchMustBeNearTheStartDot) {
+    Tracing t;
+    const double rho = t.s().drawDotRad;
+    EXPECT_EQ(t.s().dots.size(), 5u);
+    t.at(Phase::Began, {t.dot(0).x, t.dot(0).y + 3 * rho + 1});
+    EXPECT_EQ(t.s().drawDotCheckIndex, -1);
+    EXPECT_EQ(t.quads(), 0);
+    EXPECT_TRUE(t.pts().empty());
+    EXPECT_FALSE(t.s().restartEnabled);
+    // Near enough, though not a hit: the start dot is checked off and the point painted.
+    t.at(Phase::Moved, {t.dot(0).x, t.dot(0).y + 2 * rho});
+    EXPECT_EQ(t.s().drawDotCheckIndex, 0);
+    EXPECT_EQ(t.quads(), 1);
+    EXPECT_TRUE(t.s().restartEnabled);
+}
+
+TEST(CursiveTracing, WhatIsRecordedIsWhatIsPainted) {
+    Tracing t;
+    const Point a = t.dot(0), b{a.x + 5, a.y}, c{b.x + 0.5, b.y}, d{b.x + 10, b.y};
+    t.at(Phase::Began, a);
+    t.at(Phase::Moved, b);
+    t.at(Phase::Moved, c); // within a tenth of the band's width of b: skipped
+    t.at(Phase::Ended, d);
+    using E = PlotData::Entry;
+    const E mark{0, true};
+    EXPECT_EQ(t.pts(),
+              (std::vector<E>{{a.x}, {a.y}, mark, mark, {b.x}, {b.y}, mark, mark, {d.x}, {d.y}}));
+    EXPECT_EQ(t.quads(), 5); // three dots, two bands
+    // The record drawn again stamps the same quads.
+    display::MeshBatch again;
+    t.s().plotData->plotToMesh(again, *t.s().drawDot, *t.s().drawStroke, t.s().drawStrokeNaturalW);
+    EXPECT_EQ(again.numQuads(), t.quads());
+}
+
+TEST(CursiveTracing, AFingerThatSkipsAheadChecksOffTheDotsPassed) {
+    Tracing t;
+    t.at(Phase::Began, t.dot(0));
+    t.at(Phase::Moved, t.dot(3));
+    EXPECT_EQ(t.s().drawDotCheckIndex, 3);
+    EXPECT_EQ(t.s().drawDotIndex, 3);
+    EXPECT_EQ(t.s().numDotOutEntries(), 4u);
+}
+
+TEST(CursiveTracing, ALiftOrAStrayBreaksTheLineButNotTheStroke) {
+    Tracing t;
+    t.at(Phase::Began, t.dot(0));
+    t.at(Phase::Moved, t.dot(1));
+    t.at(Phase::Ended, t.dot(2)); // lifted mid-stroke
+    EXPECT_EQ(t.s().drawDotCheckIndex, 2);
+    EXPECT_TRUE(t.s().cursiveDrawingMode);
+    const size_t before = t.pts().size();
+    t.at(Phase::Began, t.dot(3)); // a new mark, no join marker
+    ASSERT_EQ(t.pts().size(), before + 2);
+    EXPECT_FALSE(t.pts()[before].joinMarker);
+    EXPECT_EQ(t.s().drawDotCheckIndex, 3);
+    t.at(Phase::Moved, {t.dot(3).x, 700}); // far from every dot: rejected
+    EXPECT_FALSE(t.s().lastDrawPtWasValid);
+    t.at(Phase::Moved, t.dot(4));
+    EXPECT_FALSE(t.pts()[t.pts().size() - 2].joinMarker);
+    // The last dot completes the stroke and closes the input.
+    EXPECT_FALSE(t.s().cursiveDrawingMode);
+}
+
+TEST(CursiveTracing, RestartMidStrokePopsTheRestNewestFirstThenWipesAndStartsOver) {
+    Tracing t;
+    t.at(Phase::Began, t.dot(0));
+    t.at(Phase::Ended, t.dot(1));
+    t.run.app->step(30); // the check-off pop-outs are over
+    const auto drawing = t.s().plotData;
+    const int quads = t.quads();
+    ASSERT_GT(quads, 0);
+    auto last = t.s().dotImgs[4], firstUnchecked = t.s().dotImgs[2];
+    t.tapRestart();
+    const double pressed = t.run.since() - FRAME;
+    const double lastGone = t.run.timeOf([&] { return !last->parent(); });
+    const double firstGone = t.run.timeOf([&] { return !firstUnchecked->parent(); });
+    // Three dots pop, 0.02 s apart, for 0.3 s each; the wipe starts 0.36 s after the press.
+    EXPECT_NEAR(lastGone - pressed, 0.3, 2 * FRAME);
+    EXPECT_NEAR(firstGone - pressed, 0.34, 2 * FRAME);
+    const double wiping = t.run.timeOf([&] { return t.quads() < quads; });
+    EXPECT_NEAR(wiping - pressed, 0.36, 2 * FRAME);
+    const double wiped = t.run.timeOf([&] { return t.quads() == 0; });
+    EXPECT_NEAR(wiped - wiping, std::min(0.6, 0.001 * 4 * quads), 2 * FRAME);
+    ASSERT_TRUE(t.run.runUntilInputOpen());
+    EXPECT_EQ(t.s().strokeIndex, 0);
+    EXPECT_EQ(t.s().dots.size(), 5u);
+    EXPECT_EQ(t.s().plotData, drawing);
+    EXPECT_TRUE(drawing->pts.empty());
+}
+
+TEST(CursiveTracing, RestartDuringCheckOffLetsThePopOutsFinish) {
+    Tracing t;
+    t.at(Phase::Began, t.dot(0));
+    t.at(Phase::Ended, t.dot(3));
+    auto popping = t.s().dotImgs[1];
+    t.tapRestart();
+    EXPECT_TRUE(popping->parent());
+    EXPECT_TRUE(t.run.timeOf([&] { return !popping->parent(); }, 1) > 0);
+    ASSERT_TRUE(t.run.runUntilInputOpen());
+    EXPECT_EQ(t.s().strokeIndex, 0);
+    EXPECT_EQ(t.quads(), 0);
+}
+
+TEST(CursiveTracing, RestartWhileALaterStrokesDotsRiseTakesThemAwayAtOnce) {
+    ModuleSpec m = fiveDots();
+    m.strokes =
+        strokeFile({straightStroke(412, 384, 612, 384), straightStroke(412, 484, 612, 484)});
+    Tracing t(m);
+    t.run.traceStroke();
+    ASSERT_TRUE(t.run.app->runUntil([&] { return t.s().strokeIndex == 1; }, 5));
+    t.run.app->step(10);
+    ASSERT_TRUE(t.s().dotsInRunning());
+    const int quads = t.quads();
+    auto rising = t.s().dotImgs;
+    t.tapRestart();
+    const double pressed = t.run.since() - FRAME;
+    for (const auto& img : rising)
+        EXPECT_FALSE(img->parent());
+    EXPECT_TRUE(t.s().dots.empty());
+    const double wiping = t.run.timeOf([&] { return t.quads() < quads; });
+    EXPECT_NEAR(wiping - pressed, 0.3, 2 * FRAME);
+    ASSERT_TRUE(t.run.runUntilInputOpen());
+    EXPECT_EQ(t.s().strokeIndex, 0);
+}
+
+TEST(CursiveTracing, EveryDotOfTheNextStrokeRisesAfterACompletedOne) {
+    ModuleSpec m = fiveDots();
+    m.strokes =
+        strokeFile({straightStroke(412, 384, 612, 384), straightStroke(412, 484, 712, 484)});
+    Tracing t(m);
+    t.run.traceStroke();
+    ASSERT_TRUE(t.run.app->runUntil([&] { return t.s().strokeIndex == 1; }, 5));
+    ASSERT_TRUE(t.run.app->runUntil([&] { return !t.s().dotsInRunning(); }, 5));
+    for (const auto& img : t.s().dotImgs)
+        EXPECT_EQ(img->scaleX(), 1) << img->name();
+}
+
+TEST(CursiveTracing, AnIdleChildIsHintedAtTheNextDot) {
+    Tracing t;
+    ASSERT_TRUE(t.run.app->runUntil([&] { return t.s().hintRunning(); }, 3));
+    const double queued = t.run.since();
+    auto dot0 = t.s().dotImgs[0];
+    const double place = std::round(t.dot(0).y);
+    const double up = t.run.timeOf([&] { return dot0->y() <= place - 2.5; });
+    EXPECT_NEAR(up - queued, 2.5 + 0.15, 2 * FRAME);
+    const double down = t.run.timeOf([&] { return dot0->y() >= place + 2.5; });
+    EXPECT_NEAR(down - up, 0.3, 2 * FRAME);
+    // A check-off moves the hint on and starts its wait again.
+    t.at(Phase::Began, t.dot(0));
+    EXPECT_EQ(t.s().hintIndex, 1);
+    t.run.app->step(int(2.4 / FRAME));
+    EXPECT_EQ(t.s().dotImgs[1]->y(), std::round(t.dot(1).y));
+    t.run.app->step(int(0.3 / FRAME));
+    EXPECT_LT(t.s().dotImgs[1]->y(), std::round(t.dot(1).y));
+}
+
+TEST(CursiveTracing, TwelveDotsRiseOneAfterAnotherWhileTheInputOpens) {
+    // A straight line that makes exactly twelve dots.
+    double length = 500;
+    auto count = [](double l) {
+        return GuideDots::place({{{{0, 0}, {l, 0}}}, {false}}, 20, 12, 25).size();
+    };
+    while (count(length) != 12)
+        length += 1;
+    ModuleSpec m;
+    m.strokes = strokeFile({straightStroke(512 - length / 2, 384, 512 + length / 2, 384)});
+    TraceRun run(m);
+    run.open();
+    ASSERT_TRUE(run.app->runUntil([&] { return run.scene().strokeIndex == 0; }, 10));
+    const double start = run.since();
+    auto& s = run.scene();
+    ASSERT_EQ(s.dots.size(), 12u);
+    auto eleven = s.dotImgs[11];
+    const double place = std::round(s.dots[11].y);
+    const double input = run.timeOf([&] { return s.cursiveDrawingMode; });
+    const double grows = run.timeOf([&] { return eleven->scaleX() > 0; });
+    EXPECT_FALSE(s.hintRunning());
+    const double settled =
+        run.timeOf([&] { return eleven->y() == place && eleven->scaleX() == 1; });
+    const double hinted = run.timeOf([&] { return s.hintRunning(); });
+    EXPECT_NEAR(input - start, 0.5 + 0.5, 2 * FRAME);
+    EXPECT_NEAR(grows - start, 0.5 + 11 * 2.0 / 38, 2 * FRAME);
+    EXPECT_NEAR(settled - grows, 0.27, 2 * FRAME);
+    EXPECT_NEAR(hinted, settled, 2 * FRAME);
+}
+
+TEST(CursiveTracing, AShapesBrushIsFourFifthsOfALetters) {
+    double letterRad = 0;
+    {
+        TraceRun letter(fiveDots("c05"));
+        letter.open();
+        letterRad = letter.scene().drawDotRad;
+    }
+    testsupport::CleanState::reset();
+    TraceRun shape(fiveDots("d03"));
+    shape.open();
+    EXPECT_NEAR(shape.scene().drawDotRad / letterRad, 0.8, 1e-9);
+}
+
+} // namespace

@@ -1,0 +1,77 @@
+// The real app, headless, through a combination module: from the module's menu page into the
+// module, three slings with their equations, the song by the clock (effects off) and back on
+// the menu page with the module complete, its letter in the finished colour.
+#include "platform/runtime/KeyValueStore.hpp"
+#include "tests/support/AppProcess.hpp"
+#include "tests/support/AssetFixtures.hpp"
+#include "tests/support/TestPaths.hpp"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <filesystem>
+
+namespace {
+
+using runtime::StoreValue;
+
+constexpr std::uint32_t JOINED_FILL = 0xFF4F8B; // the joined letters' own colour
+constexpr std::uint32_t DONE_TINT = 0xF94B79;   // a finished combination letter
+constexpr std::uint32_t LYRIC_WHITE = 0xFFFFFF;
+
+int pixelsOf(const std::string& png, std::uint32_t rgb) {
+    SDL_Surface* loaded = IMG_Load(png.c_str());
+    if (!loaded) return -1;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    int count = 0;
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(s->pixels) +
+                                                           y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            count += (row[x] & 0xFFFFFF) == rgb;
+    }
+    SDL_FreeSurface(s);
+    return count;
+}
+
+} // namespace
+
+TEST(ComboModule, FromTheMenuThroughThreeSlingsAndTheSongBackToTheMenu) {
+    const std::string dir = testsupport::freshTempDir("e2e-combo");
+    const std::string shots = testsupport::binaryDir() + "/shots/e2e-combo";
+    std::filesystem::create_directories(shots);
+    {
+        runtime::KeyValueStore db(dir + "/store.db");
+        db.set("audio-1", "sfxEnabled", false);
+        db.set("lang-6", "prefLangKey", std::string("eng"));
+    }
+    // Started in the module (its first-scene default, m00), back to its menu page, and in
+    // again by its column; each sling is a tap, well after the sling has opened.
+    const std::string input = dir + "/input.txt";
+    testsupport::writeText(input, "2.0 tap 33 33\n"
+                                  "3.5 shot menu-before\n"
+                                  "4.0 tap 171 600\n"
+                                  "11.0 tap 341 384\n"
+                                  "19.0 shot eq-1\n"
+                                  "27.0 tap 341 384\n"
+                                  "35.0 shot eq-2\n"
+                                  "43.0 tap 341 384\n"
+                                  "51.0 shot eq-3\n"
+                                  "62.0 shot song\n"
+                                  "86.0 shot menu-after\n");
+    ASSERT_EQ(testsupport::runApp(dir, {"--scene", "Combo", "--input", input, "--shots", shots,
+                                        "--until", "87", "--draw-shots-only"}),
+              0);
+    runtime::KeyValueStore db(dir + "/store.db");
+    EXPECT_EQ(db.get("mod-22-m00", "complete"), StoreValue(true));
+    EXPECT_EQ(db.get("audio-1", "sfxEnabled"), StoreValue(false));
+    const auto shot = [&](const std::string& name) { return shots + "/" + name + ".png"; };
+    EXPECT_EQ(pixelsOf(shot("menu-before"), DONE_TINT), 0);
+    for (const char* eq : {"eq-1", "eq-2", "eq-3"})
+        EXPECT_GT(pixelsOf(shot(eq), JOINED_FILL), 1000) << eq << ": the joined letter";
+    EXPECT_GT(pixelsOf(shot("song"), LYRIC_WHITE), 5000) << "the lyric lines";
+    EXPECT_GT(pixelsOf(shot("menu-after"), DONE_TINT), 1000) << "the finished letter";
+}
