@@ -8,7 +8,9 @@
 #include "app/display/Img.hpp"
 #include "app/utils/RuntimeNativeStage.hpp"
 #include "content/Config.hpp"
+#include "content/Scenes.hpp"
 #include "content/scenes/Home.hpp"
+#include "content/scenes/Setup.hpp"
 #include "content/sprites/BadgeListManager.hpp"
 #include "content/sprites/Treasure.hpp"
 #include "platform/display/Engine.hpp"
@@ -34,7 +36,10 @@ struct App {
         std::filesystem::remove_all(data);
         runtime::Runtime::ref().init(
             runtime::parseOptions({"--headless", "--assets", PELMORA_ASSETS_DIR, "--data",
-                                   data.string(), "--scene", "Home"}));
+                                   data.string(), "--scene", "Home", "--ads", "off"}));
+        // A benchmark links only what it names: the boot and home scenes register here.
+        Scenes::SCENE_SETUP.registerScene<Setup>();
+        Scenes::SCENE_HOME.registerScene<Home>();
         main = std::make_unique<Main>(std::make_shared<RuntimeNativeStage>());
         while (!home() || Navi::ref().locked())
             step();
