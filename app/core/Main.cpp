@@ -106,6 +106,9 @@ void Main::setUpStage(bool desktop) {
     engine_->setStageSize(device.screenSizePt.width, device.screenSizePt.height);
     step("scaler");
     Scaler::ref().setup(device.screenSizePt.width, device.screenSizePt.height);
+    runtime::Runtime::ref().noteInFrameLog("scale " +
+                                           std::to_string(Scaler::defaultCoordSpaceFactor) + " " +
+                                           std::to_string(Scaler::uiCoordSpaceFactor));
 }
 
 void Main::setViewport(const Rect& viewport) {

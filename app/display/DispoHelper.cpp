@@ -437,10 +437,14 @@ Point relativePoint(double followerArtX, double followerArtY, const DisplayObjec
     return p;
 }
 
-std::vector<std::regex> compileAll(const std::vector<std::string>& patterns) {
+std::vector<std::regex> compileAll(const std::vector<DispoHelper::NameFilter>& filters) {
     std::vector<std::regex> compiled;
-    for (const std::string& p : patterns)
-        compiled.emplace_back(p, std::regex::ECMAScript | std::regex::icase);
+    for (const auto& f : filters) {
+        if (const auto* text = std::get_if<std::string>(&f))
+            compiled.emplace_back(*text, std::regex::ECMAScript | std::regex::icase);
+        else
+            compiled.push_back(std::get<std::regex>(f));
+    }
     return compiled;
 }
 
@@ -509,8 +513,8 @@ std::shared_ptr<DisplayObject> buildLayer(const std::string& name, const Texture
 
 std::vector<std::string> DispoHelper::addPSD(const std::string& psdName, display::Sprite& doc,
                                              const AssetMans& assetMans,
-                                             const std::vector<std::string>& includeFilters,
-                                             const std::vector<std::string>& excludeFilters,
+                                             const std::vector<NameFilter>& includeFilters,
+                                             const std::vector<NameFilter>& excludeFilters,
                                              std::string_view scaledArtBoardAlignment,
                                              std::optional<Point> posOffset) {
     auto list = psdInfo(psdName);

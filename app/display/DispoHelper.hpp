@@ -7,8 +7,10 @@
 
 #include <memory>
 #include <optional>
+#include <regex>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace display {
@@ -28,6 +30,9 @@ public:
     static constexpr int MULTIPACK_MAX_SHEET_COUNT = 5;
     // Managers searched, in order, before the global pool; null entries are skipped.
     using AssetMans = std::vector<AssetMan*>;
+    // A filter of layer names: a pattern text, matched without regard to case, or a compiled
+    // expression, matched by its own rules (a case-sensitive one stays case-sensitive).
+    using NameFilter = std::variant<std::string, std::regex>;
 
     // Records: null when the name has none. The tables themselves stand for "*".
     static std::shared_ptr<const TextureInfo> textureInfo(const std::string& textureName);
@@ -74,12 +79,12 @@ public:
                            const std::optional<std::string>& filter = std::nullopt);
 
     // Adds the layers of an art document to `doc`, bottom-up so that the topmost ends on top.
-    // Filters are case-insensitive patterns tested against the texture name. Returns the names
-    // built when a filter is given, else the document's whole list.
+    // Filters are tested against the texture name (see NameFilter). Returns the names built
+    // when a filter is given, else the document's whole list.
     static std::vector<std::string> addPSD(const std::string& psdName, display::Sprite& doc,
                                            const AssetMans& assetMans = {},
-                                           const std::vector<std::string>& includeFilters = {},
-                                           const std::vector<std::string>& excludeFilters = {},
+                                           const std::vector<NameFilter>& includeFilters = {},
+                                           const std::vector<NameFilter>& excludeFilters = {},
                                            std::string_view scaledArtBoardAlignment = "C",
                                            std::optional<Point> posOffset = std::nullopt);
 

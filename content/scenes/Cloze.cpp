@@ -102,6 +102,21 @@ std::uint32_t bgColOf(const ConfigData& configData) {
     return act ? act->bgCol : 0;
 }
 
+// Tweens an object's uniform scale, reaching it weakly.
+template <class T>
+display::Tween& animateScale(display::Tween& tween, const std::shared_ptr<T>& object, double end) {
+    std::weak_ptr<T> weak = object;
+    return tween.animate(
+        [weak] {
+            auto o = weak.lock();
+            return o ? o->scaleX() : 0.0;
+        },
+        [weak](double v) {
+            if (auto o = weak.lock()) o->setScale(v);
+        },
+        end);
+}
+
 void removeTween(std::shared_ptr<display::Tween>& tween) {
     if (tween) juggler().remove(tween);
     tween.reset();
@@ -270,12 +285,10 @@ void Cloze::buildLetters() {
     if (dragItems.empty())
         throw std::runtime_error("Word `" + module->key + "` has no letter image " + prefix + "0");
     registerClonedDragItems();
-    guide = makeGuide(dragItems, RectUtils::joinRects(std::vector<Rect>([&] {
-                          std::vector<Rect> boxes;
-                          for (const auto& item : dragItems)
-                              boxes.push_back(boundsOf(*item));
-                          return boxes;
-                      }())));
+    std::vector<Rect> boxes;
+    for (const auto& item : dragItems)
+        boxes.push_back(boundsOf(*item));
+    guide = makeGuide(dragItems, RectUtils::joinRects(boxes));
     guide->setVisible(false);
     insertBelowFirstShadow(guide);
     centreOnStage();
@@ -663,35 +676,39 @@ void Cloze::pick(const Point& p) {
     setChildIndex(shadow.get(), numChildren() - 1);
     setChildIndex(item.get(), numChildren() - 1);
     pushUIBtnsToTop();
-    // The hop: up and over to the mirrored tilt, then down upright.
-    props.y = 0;
-    props.rotation = item->rotation();
-    auto holder = dragProps[std::size_t(nearest)];
+    startHop(nearest);
+}
+
+// The hop of a picked piece: up and over to the mirrored tilt, then down upright.
+void Cloze::startHop(int i) {
+    auto props = dragProps[std::size_t(i)];
+    props->y = 0;
+    props->rotation = dragItems[std::size_t(i)]->rotation();
     auto weak = weakSelf();
-    auto apply = [weak, nearest](double) {
-        if (auto self = weak.lock()) self->applyDragItemPos(nearest);
+    auto apply = [weak, i](double) {
+        if (auto self = weak.lock()) self->applyDragItemPos(i);
     };
-    props.hop = juggler().tween(holder, 0.2, display::Transitions::EASE_OUT_BACK);
-    props.hop->animate(&holder->y, 1.5 * LETTER_SHADOW_OFFSET_Y * f())
-        .animate(&holder->rotation, -props.rotation)
+    props->hop = juggler().tween(props, 0.2, display::Transitions::EASE_OUT_BACK);
+    props->hop->animate(&props->y, 1.5 * LETTER_SHADOW_OFFSET_Y * f())
+        .animate(&props->rotation, -props->rotation)
         .onUpdate(apply)
-        .onComplete([weak, nearest, apply] {
+        .onComplete([weak, i, apply] {
             auto self = weak.lock();
             if (!self || self->disposed()) return;
-            auto h = self->dragProps[std::size_t(nearest)];
+            auto h = self->dragProps[std::size_t(i)];
             h->hop = juggler().tween(h, 0.2, display::Transitions::EASE_OUT_BACK);
             h->hop->animate(&h->y, DRAG_HEIGHT_FACTOR_Y * LETTER_SHADOW_OFFSET_Y * f())
                 .animate(&h->rotation, 0)
                 .onUpdate(apply)
-                .onComplete([weak, nearest] {
+                .onComplete([weak, i] {
                     auto s = weak.lock();
                     if (!s || s->disposed()) return;
-                    auto& last = *s->dragProps[std::size_t(nearest)];
+                    auto& last = *s->dragProps[std::size_t(i)];
                     last.y = 0, last.rotation = 0, last.hop.reset();
-                    s->applyDragItemPos(nearest);
+                    s->applyDragItemPos(i);
                 });
         });
-    applyDragItemPos(nearest);
+    applyDragItemPos(i);
 }
 
 void Cloze::playPickSound(int i) {
@@ -923,28 +940,16 @@ void Cloze::seq0() {
     bigCharScale = guide->width() / menuCharBounds.width;
     charImg->setScale(1);
     tw0 = juggler().tween(charImg, CROSSFADE_TIME, display::Transitions::EASE_OUT_BACK);
-    tw0->animate([c = charImg.get()] { return c->scaleX(); },
-                 [c = std::weak_ptr<Img>(charImg)](double v) {
-                     if (auto img = c.lock()) img->setScale(v);
-                 },
-                 bigCharScale)
-        .setDelay(0.2);
+    animateScale(*tw0, charImg, bigCharScale).setDelay(0.2);
     smallGuideScale = menuCharBounds.width / guideW1;
     guide->setVisible(true);
     guide->setAlpha(0);
     guide->setScale(smallGuideScale);
     auto weak = weakSelf();
-    std::weak_ptr<display::MeshBatch> g = guide;
     tw1 = juggler().tween(guide, CROSSFADE_TIME, display::Transitions::EASE_OUT_BACK);
-    tw1->animate([g] { return g.lock() ? g.lock()->scaleX() : 0; },
-                 [g](double v) {
-                     if (auto b = g.lock()) b->setScale(v);
-                 },
-                 ANIM_GUIDE_SCALE)
-        .setDelay(0.2)
-        .onComplete([weak] {
-            if (auto self = weak.lock(); self && !self->disposed()) self->seq1();
-        });
+    animateScale(*tw1, guide, ANIM_GUIDE_SCALE).setDelay(0.2).onComplete([weak] {
+        if (auto self = weak.lock(); self && !self->disposed()) self->seq1();
+    });
     fadeP_ = 0;
     tw2 = juggler().tween(this, CROSSFADE_TIME);
     tw2->animate(&fadeP_, 1).setDelay(0.2).onUpdate([weak](double p) {
@@ -977,13 +982,8 @@ void Cloze::seq1() {
 void Cloze::seq3() {
     killSeqTweens();
     auto weak = weakSelf();
-    std::weak_ptr<display::MeshBatch> g = guide;
     tw0 = juggler().tween(guide, 0.6, display::Transitions::EASE_IN_OUT);
-    tw0->animate([g] { return g.lock() ? g.lock()->scaleX() : 0; },
-                 [g](double v) {
-                     if (auto b = g.lock()) b->setScale(v);
-                 },
-                 1)
+    animateScale(*tw0, guide, 1)
         .animate(guide, &display::DisplayObject::y, &display::DisplayObject::setY, rnd(H() / 2))
         .setDelay(0.2)
         .onComplete([weak] {
@@ -991,7 +991,7 @@ void Cloze::seq3() {
         });
     if (!module->complete()) {
         const auto from = guideCol(), to = brushCol();
-        tw0->onUpdate([g, from, to](double p) {
+        tw0->onUpdate([g = std::weak_ptr<display::MeshBatch>(guide), from, to](double p) {
             if (auto b = g.lock()) b->setColor(ColorUtils::interpolateColor(from, to, p));
         });
     }
@@ -1010,34 +1010,11 @@ void Cloze::addSprite(std::function<void()> next) {
     spiteAnimCompleteCB = std::move(next);
     removeSprite();
     const std::string& k = module->cursiveModuleKey;
-    auto weak = weakSelf();
     // Without the letter's skeleton the presentation keeps its time all the same.
     if (!k.empty() && assets->getObject(k) &&
-        assets->getTextureAtlas(CURSIVE_ATLAS_PREFIX + "-" + k)) {
-        sprite = AnimHelper::spawnAnim(k, *assets, CURSIVE_ATLAS_PREFIX + "-" + k);
-        spriteSfxListener_ = sprite->state().addEventListener(
-            "sfx", [weak](const skeleton::TrackEntry&, const skeleton::Event& e) {
-                if (auto self = weak.lock(); self && !self->disposed())
-                    self->onSpriteEvent(e.stringValue, e.floatValue);
-            });
-        if (auto placing = assets->getTextureNameMatching("^anim-" + k + "-"))
-            AnimHelper::positionSkelBySlotToTx(*sprite, *placing);
-        const double y0 = sprite->y();
-        sprite->setY(y0 - ANIM_BOUNDS_HEIGHT * f());
-        addChild(sprite);
-        tw3 = juggler().tween(sprite, 0.4, display::Transitions::EASE_OUT);
-        tw3->animate(sprite, &display::DisplayObject::y, &display::DisplayObject::setY, y0)
-            .setDelay(0.4);
-        sprite->state().addAnimation(0, "idle", true);
-        if (AnimHelper::animExists(*sprite, "add"))
-            sprite->state().addAnimation(1, "add", true);
-        else if (AnimHelper::animExists(*sprite, "add_idle"))
-            sprite->state().addAnimation(1, "add_idle", true);
-        juggler().add(sprite);
-        if (AudioMan::ref().doesSoundExist(k + "-bg", assets.get()))
-            AudioMan::ref().playSFX(k + "-bg", assets.get(), ANIM_VOLUME_FACTOR);
-        pushUIBtnsToTop();
-    }
+        assets->getTextureAtlas(CURSIVE_ATLAS_PREFIX + "-" + k))
+        spawnSprite(k);
+    auto weak = weakSelf();
     seqDelay = juggler().delayedCall(
         [weak] {
             auto self = weak.lock();
@@ -1051,6 +1028,34 @@ void Cloze::addSprite(std::function<void()> next) {
                 SPRITE_NEXT_STEP_DELAY, self);
         },
         SPRITE_FEATURE_DELAY, weak.lock());
+}
+
+// The letter's skeleton drops in from above the stage and plays on.
+void Cloze::spawnSprite(const std::string& k) {
+    auto weak = weakSelf();
+    sprite = AnimHelper::spawnAnim(k, *assets, CURSIVE_ATLAS_PREFIX + "-" + k);
+    spriteSfxListener_ = sprite->state().addEventListener(
+        "sfx", [weak](const skeleton::TrackEntry&, const skeleton::Event& e) {
+            if (auto self = weak.lock(); self && !self->disposed())
+                self->onSpriteEvent(e.stringValue, e.floatValue);
+        });
+    if (auto placing = assets->getTextureNameMatching("^anim-" + k + "-"))
+        AnimHelper::positionSkelBySlotToTx(*sprite, *placing);
+    const double y0 = sprite->y();
+    sprite->setY(y0 - ANIM_BOUNDS_HEIGHT * f());
+    addChild(sprite);
+    tw3 = juggler().tween(sprite, 0.4, display::Transitions::EASE_OUT);
+    tw3->animate(sprite, &display::DisplayObject::y, &display::DisplayObject::setY, y0)
+        .setDelay(0.4);
+    sprite->state().addAnimation(0, "idle", true);
+    if (AnimHelper::animExists(*sprite, "add"))
+        sprite->state().addAnimation(1, "add", true);
+    else if (AnimHelper::animExists(*sprite, "add_idle"))
+        sprite->state().addAnimation(1, "add_idle", true);
+    juggler().add(sprite);
+    if (AudioMan::ref().doesSoundExist(k + "-bg", assets.get()))
+        AudioMan::ref().playSFX(k + "-bg", assets.get(), ANIM_VOLUME_FACTOR);
+    pushUIBtnsToTop();
 }
 
 void Cloze::spriteFeature() {
@@ -1178,13 +1183,8 @@ void Cloze::seqB0() {
         });
     const Rect& rel = activeWordRelativeBounds;
     const double wordW = wordGuide->width() / std::abs(wordGuide->scaleX());
-    std::weak_ptr<display::MeshBatch> w = wordGuide;
     tw1 = juggler().tween(wordGuide, 0.5, display::Transitions::EASE_IN_OUT);
-    tw1->animate([w] { return w.lock() ? w.lock()->scaleX() : 0; },
-                 [w](double v) {
-                     if (auto b = w.lock()) b->setScale(v);
-                 },
-                 rel.width / wordW * s)
+    animateScale(*tw1, wordGuide, rel.width / wordW * s)
         .animate(wordGuide, &display::DisplayObject::x, &display::DisplayObject::setX,
                  guide->x() + (rel.x + rel.width / 2) * s)
         .animate(wordGuide, &display::DisplayObject::y, &display::DisplayObject::setY,
@@ -1215,13 +1215,8 @@ void Cloze::seqB1() {
     killSeqTweens();
     exitSprite();
     auto weak = weakSelf();
-    std::weak_ptr<display::MeshBatch> g = guide;
     tw0 = juggler().tween(guide, 0.5, display::Transitions::EASE_IN_OUT);
-    tw0->animate([g] { return g.lock() ? g.lock()->scaleX() : 0; },
-                 [g](double v) {
-                     if (auto b = g.lock()) b->setScale(v);
-                 },
-                 1)
+    animateScale(*tw0, guide, 1)
         .animate(guide, &display::DisplayObject::x, &display::DisplayObject::setX, rnd(W() / 2))
         .animate(guide, &display::DisplayObject::y, &display::DisplayObject::setY, rnd(H() / 2))
         .setDelay(0.3)
@@ -1244,15 +1239,10 @@ void Cloze::onWordsDraggedToSentence() {
     killDragTweens();
     guide->setColor(brushCol());
     killSeqTweens();
-    std::weak_ptr<display::MeshBatch> g = guide;
     const auto& props = scaledDownSentenceProps;
     tw0 = juggler().tween(guide, 0.5, display::Transitions::EASE_OUT);
-    tw0->animate(guide, &display::DisplayObject::y, &display::DisplayObject::setY, props.y)
-        .animate([g] { return g.lock() ? g.lock()->scaleX() : 0; },
-                 [g](double v) {
-                     if (auto b = g.lock()) b->setScale(v);
-                 },
-                 props.scale)
+    animateScale(*tw0, guide, props.scale)
+        .animate(guide, &display::DisplayObject::y, &display::DisplayObject::setY, props.y)
         .setDelay(0.1);
     AudioMan::ref().playSFX(module->key + "-sentence", assets.get(), 1);
     auto weak = weakSelf();
@@ -1304,17 +1294,11 @@ void Cloze::outSeqB1() {
     const double width1 = word->width() / std::abs(word->scaleX());
     auto tween = juggler().tween(word, AppTheme::SCENE_TRANSITION_DURATION_PAN,
                                  display::Transitions::EASE_IN_OUT);
-    std::weak_ptr<Img> w = word;
-    tween
-        ->animate(word, &display::DisplayObject::x, &display::DisplayObject::setX,
-                  CursiveMenu::centerXForMod(*module))
+    animateScale(*tween, word, menuCharBounds.width / width1)
+        .animate(word, &display::DisplayObject::x, &display::DisplayObject::setX,
+                 CursiveMenu::centerXForMod(*module))
         .animate(word, &display::DisplayObject::y, &display::DisplayObject::setY,
-                 CursiveMenu::txtYForMod(*module))
-        .animate([w] { return w.lock() ? w.lock()->scaleX() : 0; },
-                 [w](double v) {
-                     if (auto img = w.lock()) img->setScale(v);
-                 },
-                 menuCharBounds.width / width1);
+                 CursiveMenu::txtYForMod(*module));
     holder.registerTween(tween);
     dragItems[std::size_t(activeWordIndex)].reset();
     openMenu(true);

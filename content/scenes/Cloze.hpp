@@ -187,6 +187,7 @@ private:
     void onShakeFrame(double passedTime);
     void openDrag();
     void pick(const Point& p);
+    void startHop(int i);
     void move(const Point& p);
     void drop();
     void rightDrop(int i, int slot);
@@ -198,6 +199,7 @@ private:
     void releaseDragItems(int keep);
     void insertBelowFirstShadow(const std::shared_ptr<display::DisplayObject>& object);
 
+    void spawnSprite(const std::string& k);
     void spriteFeature();
     void onSpriteEvent(const std::string& soundName, double number);
     void removeSprite();

@@ -35,7 +35,7 @@ const std::string PROMPT_SFX = "home-prompt";
 
 // The pattern is tiled by the scene, the dot belongs to the hold locks, and the cards build
 // their own layers.
-const std::vector<std::string> HOME_EXCLUDES = {
+const std::vector<DispoHelper::NameFilter> HOME_EXCLUDES = {
     "-bg-pattern$", "^home-parent-gate-dot$", "^home-card-icon-[0-9]+$",
     "^(home-page-bg|home-page-lines|home-page-side|home-page-shadow)$", "^home-star-[01]$"};
 

@@ -156,6 +156,14 @@ void Renderer::applyBlend(BlendMode mode, void* tex) {
         SDL_SetTextureBlendMode(static_cast<SDL_Texture*>(tex), m);
     else
         SDL_SetRenderDrawBlendMode(sdl_, m);
+    if (mode == BlendMode::Multiply) {
+        // SDL's multiply adds dst x (1 - srcA) to src x dst without weighting src by its alpha,
+        // so a translucent multiply would brighten; weighted, it lies between dst and src x dst.
+        for (auto& v : vertices_) {
+            auto weigh = [&](std::uint8_t c) { return std::uint8_t((c * v.a + 127) / 255); };
+            v.r = weigh(v.r), v.g = weigh(v.g), v.b = weigh(v.b);
+        }
+    }
     if (mode == BlendMode::Erase && !eraseSupported_) {
         // Without a custom blend mode, erasing writes transparent pixels where the shape is.
         for (auto& v : vertices_)

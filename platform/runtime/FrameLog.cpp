@@ -25,6 +25,10 @@ void FrameLog::stage(double widthPts, double heightPts) {
     out_ << line;
 }
 
+void FrameLog::note(const std::string& line) {
+    if (out_.is_open()) out_ << line << '\n';
+}
+
 void FrameLog::end(double clock, const std::string& reason) {
     if (!out_.is_open()) return;
     char line[64];

@@ -547,6 +547,10 @@ void Runtime::setFrameLabel(std::function<std::string()> label) {
     impl_->frameLabel = std::move(label);
 }
 
+void Runtime::noteInFrameLog(const std::string& line) {
+    impl_->frameLog.note(line);
+}
+
 int Runtime::run() {
     auto& m = *impl_;
     while (!m.quit) {

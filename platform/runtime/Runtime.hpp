@@ -82,6 +82,8 @@ public:
     void requestShot(const std::string& name);
     // What the frame log names each frame by (the scene in front).
     void setFrameLabel(std::function<std::string()> label);
+    // A line of the app's own in the frame log (nothing without one).
+    void noteInFrameLog(const std::string& line);
 
     // Simulated activation, for the input file and tests.
     void activate();

@@ -5,6 +5,7 @@
 #include "app/core/Scaler.hpp"
 #include "app/display/Img.hpp"
 #include "app/models/SceneTrans.hpp"
+#include "app/sprites/ConstantHolder.hpp"
 #include "content/Scenes.hpp"
 #include "content/managers/AppMan.hpp"
 #include "content/models/Activity.hpp"
@@ -71,6 +72,10 @@ TEST(WordModuleRoad, MenuToWordToSentenceAndBackWithTheWordComplete) {
         ASSERT_TRUE(app.runUntilArrived("Cloze"));
         auto* cloze = app.currentAs<Cloze>();
         ASSERT_EQ(cloze->module->key, "z03");
+        // The menu's flying word and buttons are gone; the scene's own stand where they landed.
+        EXPECT_EQ(ConstantHolder::ref().numChildren(), 0);
+        EXPECT_TRUE(cloze->charImg->visible());
+        EXPECT_TRUE(cloze->getChildByName("common-back-btn-ui")->visible());
         app.shot("e2e-word-intro");
         ASSERT_TRUE(app.runUntil([&] { return cloze->dragOpen(); }, 30));
         ASSERT_EQ(cloze->dragItems.size(), 2u);

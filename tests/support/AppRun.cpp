@@ -10,7 +10,9 @@
 #include "content/scenes/BadgeAttain.hpp"
 #include "content/scenes/Debug.hpp"
 #include "content/scenes/Home.hpp"
+#include "content/scenes/Info.hpp"
 #include "content/scenes/LangGate.hpp"
+#include "content/scenes/Settings.hpp"
 #include "content/scenes/Setup.hpp"
 #include "content/scenes/Splash.hpp"
 #include "platform/display/RuntimeEngine.hpp"
@@ -30,6 +32,8 @@ void registerAppScenes() {
     Scenes::SCENE_BADGE_ATTAIN.registerScene<BadgeAttain>();
     Scenes::SCENE_ANIM.registerScene<Anim>();
     Scenes::SCENE_DEBUG.registerScene<Debug>();
+    Scenes::SCENE_SETTINGS.registerScene<Settings>();
+    Scenes::SCENE_INFO.registerScene<Info>();
 }
 
 } // namespace

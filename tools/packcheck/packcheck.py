@@ -295,7 +295,9 @@ class Checker:
                 self.fail(where, f"segment {j} does not start where segment {j - 1} ends")
 
     def check_size(self):
-        total = sum(os.path.getsize(os.path.join(d, f)) for d, _, fs in os.walk(self.assets) for f in fs)
+        # An atlas's ".atf" is a link to its PNG: the bytes are there once.
+        total = sum(os.path.getsize(p) for d, _, fs in os.walk(self.assets) for p in (os.path.join(d, f) for f in fs)
+                    if not os.path.islink(p))
         if total > MAX_PACK_BYTES:
             self.fail("assets", f"the pack is {total / 2**20:.1f} MB, over {MAX_PACK_BYTES // 2**20} MB")
         self.size = total

@@ -23,6 +23,7 @@ SKELETONS = {
     "czphant": {"atlas": "cloze-z00", "plays": ["main"], "hits": {"animation": "main",
                 "period": 0.5, "within": 6, "at_least": 9}},
     "attainphant": {"atlas": "badge-attain", "plays": ["main", "add", "throw"]},
+    "arrows": {"atlas": "combo-m00", "plays": ["main"]},
 }
 
 

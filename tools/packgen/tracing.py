@@ -10,10 +10,11 @@ the background patterns; its rig makes the skeleton "anim/c05.json". A menu page
 import json
 import os
 
-from jsonlines import LDict, SourceError, load
-from manifest import MATRA
-
+import clozepack
 import combopack
+import shaping
+from jsonlines import LDict, SourceError, load
+from manifest import MATRA, letter_text
 
 SOURCE = "tools/packgen/tracing.py"
 PX = 2  # art pixels per art point
@@ -29,7 +30,6 @@ WORD_SIZE = 170
 # The animation band at the top of the stage: 0 to 518 art points.
 ANIM_GROUND_Y, ANIM_SIZE, STAR_SIZE = 446, 290, 56
 MENU_PIC_SIZE, TXT_ALIGN_Y, SYMBOL_ALIGN_Y = 204, 520, 208
-COMBO_TXT_H, CLOZE_TXT_W, CLOZE_TXT_H, CLOZE_EM, CLOZE_BASELINE = 155, 320, 118, 84, 84
 
 ACTIVITIES = [  # key, psd prefix, txPrefix, module keys, menu atlas offset
     ("cursive-vowel", "cursive", "cv", [f"c{i:02d}" for i in range(10)] + ["c46", "c47"], 0),
@@ -257,10 +257,22 @@ def _txt_layer(src, tx, key):
         # lands on the scene's own and flies back onto the menu's. It hangs from the text line,
         # which leaves the symbol above it air.
         return combopack.vowel_layer(f"cb-txt-{key}", key, src.combo, src.letters)
-    # One type size for every word, so that the menu's words read as one row of text.
-    return _image(f"cz-txt-{key}", 512, TXT_ALIGN_Y, CLOZE_TXT_W, CLOZE_TXT_H,
-                  [{"letters": src.cloze[key]["chars"], "box": [6, 6, CLOZE_TXT_W - 12, CLOZE_TXT_H - 12],
-                    "size": CLOZE_EM, "baseline": CLOZE_BASELINE, "fill": "#FFFFFF"}])
+    # The word scene's own word image, so that the word flown from the menu lands on it. Its
+    # ink is centred on the registration point; the record's y carries the ink's offset from
+    # the base line, so that the menu's words of one type size share their line.
+    chars = src.cloze[key]["chars"]
+    layer = dict(clozepack.menu_layer(key, chars, src.letters), name=f"cz-txt-{key}")
+    text = "".join(letter_text(k, src.letters) for k in chars)
+    layer["y"] = _r(TXT_ALIGN_Y + _ink_centre_below_line(text) - _ink_centre_below_line("\u0915"))
+    return layer
+
+
+def _ink_centre_below_line(text):
+    """How far the middle of the text's ink lies below its base line, art points at the
+    menu's type size."""
+    fnt = shaping.font("deva")
+    ink = fnt.ink_box(text)
+    return -(ink[1] + ink[3]) / 2 * clozepack.MENU_SIZE / fnt.upem
 
 
 def _pic_layer(src, tx, key):

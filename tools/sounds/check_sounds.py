@@ -45,6 +45,7 @@ def required_files(words=()):
             + [f"audio/lang/all/_cursive-letters/c{i:02d}" for i in range(50)]
             + [f"audio/lang/{lang}/splash/welcome" for lang in LANGS]
             + ["audio/example-section/bubbles-pop"]
+            + ["audio/sfx/settings/settings-crumple-trash"]
             + [f"audio/sfx/cloze/{n}" for n in CLOZE_SFX]
             + [f"audio/lang/{lang}/cloze/{n}" for lang in LANGS for n in CLOZE_VOICES]
             + ["audio/sfx/home/home-slide"]

@@ -26,6 +26,7 @@ def sanitizer_env(source_dir):
 class FrameLog:
     frames: list = field(default_factory=list)  # (clock, work ms, label)
     stage: tuple = None
+    scale: tuple = None  # the art's and the UI's stage points per art point
     end_clock: float = None
     end_reason: str = None
 
@@ -39,6 +40,8 @@ class FrameLog:
                 w = line.split()
                 if len(w) == 3 and w[0] == "stage":
                     log.stage = (float(w[1]), float(w[2]))
+                elif len(w) == 3 and w[0] == "scale":
+                    log.scale = (float(w[1]), float(w[2]))
                 elif len(w) == 3 and w[0] == "end":
                     log.end_clock, log.end_reason = float(w[1]), w[2]
                 elif len(w) == 3:
@@ -101,11 +104,20 @@ class App:
                                 env=env or self.env)
 
     def stage_of(self, device, work):
-        """The stage size in points that the app gives this device."""
+        """The stage size in points that the app gives this device, and its two scales."""
         log = os.path.join(work, f"stage-{device}.log")
         self.run(os.path.join(work, f"stage-{device}"), device, until=0.3, frame_log=log,
                  extra=["--draw-shots-only"])
-        stage = FrameLog.read(log).stage
-        if not stage:
+        read = FrameLog.read(log)
+        if not read.stage or not read.scale:
             raise RuntimeError(f"the app reported no stage size for {device}")
-        return stage
+        return Stage(*read.stage, *read.scale)
+
+
+class Stage(tuple):
+    """(width, height) in stage points, with the art's factor f and the UI's u."""
+
+    def __new__(cls, w, h, f, u):
+        s = super().__new__(cls, (w, h))
+        s.f, s.u = f, u
+        return s

@@ -9,7 +9,7 @@ import random
 import re
 import shutil
 
-from roads import road_for
+from roads import ROAD_ARGS, road_for
 from store import StoreFault, check_kept
 
 # Kinds of file, by patterns under the assets folder (the first match of each is damaged).
@@ -93,7 +93,7 @@ def asset_case(ctx, kind, rel, mode, index):
         f.write("\n".join(road_for(device, stage, None, app.assets)) + "\n")
     before = tool.dump(data)
     out = app.run(data, device, until=seconds, input_file=road,
-                  extra=["--draw-shots-only", "--assets", assets])
+                  extra=["--draw-shots-only", "--assets", assets] + ROAD_ARGS)
     found = judge(out, rel)
     try:
         found += check_kept(before, tool.dump(data))

@@ -4,17 +4,19 @@ trips to the background, at a small child's pace or faster, as lines of the app'
 import random
 
 # What a child does, by weight. Taps near the corners hit the corner buttons.
-ACTIONS = [("tap", 40), ("corner", 12), ("drag", 28), ("long", 8), ("back", 5), ("away", 4),
-           ("double", 3)]
+ACTIONS = [("tap", 25), ("hot", 25), ("corner", 10), ("drag", 25), ("long", 6), ("back", 4),
+           ("away", 3), ("double", 2)]
 GAPS = {"child": (0.35, 2.2), "fast": (0.02, 0.3)}
 
 
 class Monkey:
-    def __init__(self, seed, width, height, pace="child"):
+    def __init__(self, seed, width, height, pace="child", hot=()):
+        """`hot`: points worth a tap more often than others (buttons, pictures, the centre)."""
         if pace not in GAPS:
             raise ValueError(f"pace is child or fast, not {pace!r}")
         self.rng = random.Random(seed)
         self.w, self.h, self.pace = width, height, pace
+        self.hot = list(hot) or [(width / 2, height / 2)]
 
     def point(self):
         r = self.rng
@@ -45,8 +47,10 @@ class Monkey:
 
     def action(self, kind, t):
         r = self.rng
-        if kind in ("tap", "corner"):
-            x, y = self.point() if kind == "tap" else self.corner_point()
+        if kind in ("tap", "corner", "hot"):
+            pick = {"tap": self.point, "corner": self.corner_point,
+                    "hot": lambda: self.rng.choice(self.hot)}[kind]
+            x, y = pick()
             return [f"{t:.3f} tap {x} {y}"], t + 0.02
         if kind == "double":
             x, y = self.point()

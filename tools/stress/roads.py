@@ -5,6 +5,8 @@ import json
 import os
 
 BOARD_W, BOARD_H = 1024, 768
+# The road's taps assume no advert covers the screen.
+ROAD_ARGS = ["--ads", "off"]
 
 
 class Board:
@@ -12,7 +14,8 @@ class Board:
 
     def __init__(self, stage, assets):
         self.w, self.h = stage
-        self.f = self.h / BOARD_H
+        self.f = getattr(stage, "f", self.h / BOARD_H)
+        self.u = getattr(stage, "u", self.f)
         with open(os.path.join(assets, "data", "textures.json")) as f:
             self.records = json.load(f)
 
@@ -27,6 +30,42 @@ class Board:
                 round((y - BOARD_H / 2) * self.f + self.h / 2, 1))
 
 
+    def hot_points(self):
+        """Centres of every button and menu picture, and the stage centre (the home cards)."""
+        names = sorted(n for n in self.records if "-btn" in n or "-pic-" in n)
+        points = [self.centre(n) for n in names]
+        return [p for p in points if 0 <= p[0] <= self.w and 0 <= p[1] <= self.h] + [
+            (self.w / 2, self.h / 2)] * 20
+
+
+    def corner(self, name):
+        """A corner button: as far from its edges as its record has it, in UI points."""
+        r = self.records[name]
+        x = r["x"] * self.u if r["x"] < BOARD_W / 2 else self.w - (BOARD_W - r["x"]) * self.u
+        y = r["y"] * self.u if r["y"] < BOARD_H / 2 else self.h - (BOARD_H - r["y"]) * self.u
+        return (round(x, 1), round(y, 1))
+
+    def art(self, x, y):
+        """An art point (art points, not pixels) on the stage."""
+        return (round((x - BOARD_W / 2) * self.f + self.w / 2, 1),
+                round((y - BOARD_H / 2) * self.f + self.h / 2, 1))
+
+
+def bezier(seg, steps):
+    if len(seg) == 1:
+        return [seg[0]]
+    if len(seg) == 2:
+        (x0, y0), (x1, y1) = seg
+        return [(x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps) for i in range(steps + 1)]
+    (x0, y0), (x1, y1), (x2, y2), (x3, y3) = seg
+    out = []
+    for i in range(steps + 1):
+        t = i / steps
+        a, b, c, d = (1 - t) ** 3, 3 * t * (1 - t) ** 2, 3 * t * t * (1 - t), t ** 3
+        out.append((a * x0 + b * x1 + c * x2 + d * x3, a * y0 + b * y1 + c * y2 + d * y3))
+    return out
+
+
 class Road:
     def __init__(self, board):
         self.board, self.t, self.lines = board, 0.0, []
@@ -35,16 +74,52 @@ class Road:
         self.t += seconds
         return self
 
+    def at(self, p, kind="tap"):
+        self.lines.append(f"{self.t:.3f} {kind} {p[0]} {p[1]}")
+        return self
+
     def tap(self, name, after=0.0):
         self.t += after
         p = self.board.centre(name)
-        if p:
-            self.lines.append(f"{self.t:.3f} tap {p[0]} {p[1]}")
+        return self.at(p) if p else self
+
+    def trace(self, stroke_file, between=2.5):
+        """Each stroke of a stroke file from its start to its end, as a finger would."""
+        with open(stroke_file) as f:
+            strokes = json.load(f)["strokes"]
+        for stroke in strokes:
+            points = []
+            for seg in stroke["segments"]:
+                points += bezier([tuple(p) for p in seg], 24)
+            stage = [self.board.art(x / 2, y / 2) for x, y in points]
+            self.at(stage[0], "down")
+            for p in stage[1:]:
+                self.t += 1 / 60
+                self.at(p, "move")
+            self.t += 1 / 60
+            self.at(stage[-1], "up").wait(between)
+        return self
+
+    def column(self, q, of=3):
+        return (round(self.board.w / of * (q + 0.5), 1), round(self.board.h / 3, 1))
+
+    def shot(self, name):
+        self.lines.append(f"{self.t:.3f} shot {name}")
         return self
 
 
 def road_for(device, stage, source, assets):
-    """From a first launch: the splash, the language gate (Hindi), and on."""
-    road = Road(Board(stage, assets))
-    road.wait(8.0).tap("lg-action-1-fg-btn-ui").wait(3.0)
+    """From a first launch: the splash (tapped), the language gate (English), home, the vowels'
+    menu, the first vowel traced to its end, the badge it earns, the menu again, and home."""
+    board = Board(stage, assets)
+    road = Road(board)
+    road.wait(1.5).at(board.art(512, 384)).shot("road-splash")
+    road.wait(4.0).shot("road-gate").tap("lg-action-0-fg-btn-ui")
+    road.wait(5.0).shot("road-home").at(board.art(512, 330))
+    road.wait(3.5).shot("road-menu").at(road.column(0))
+    road.wait(14.0).shot("road-cursive")
+    road.trace(os.path.join(assets, "data", "cursive", "cursive-c00.json"))
+    road.wait(10.0).shot("road-after-trace")
+    road.wait(10.0).shot("road-after-award").at(board.corner("common-home-btn-ui"))
+    road.wait(4.0).shot("road-home-again")
     return road.lines

@@ -16,7 +16,7 @@ class StoreTool:
         w, h = stage
         # The coordinate factor only has to be near the run's (the store allows half a unit).
         subprocess.run([self.exe, "seed", os.path.join(data, "store.db"), level, str(w), str(h),
-                        str(h / 768)], check=True)
+                        str(getattr(stage, "f", h / 768))], check=True)
 
     def dump(self, data):
         """{(store, field): value}; raises when the store could not be opened cleanly."""

@@ -3,6 +3,7 @@
 //   pelmora-storetool dump DB               one line a field: STORE FIELD VALUE
 //   pelmora-storetool seed DB LEVEL W H F   LEVEL partial or full: progress with drawings made
 //                                           on a stage of W x H points at coordinate factor F
+//                                           (full also holds the interface language)
 #include "content/models/PlotData.hpp"
 #include "platform/runtime/KeyValueStore.hpp"
 
@@ -87,10 +88,12 @@ int seed(const std::string& path, const std::string& level, double w, double h, 
     KeyValueStore db(path);
     bool full = level == "full";
     if (!full && level != "partial") return 2;
-    db.set("lang-6", "prefLangKey", std::string("eng"));
+    // Partial progress keeps the first launch's language gate and the first letter undone,
+    // so that the road from a first launch runs on it too.
+    if (full) db.set("lang-6", "prefLangKey", std::string("eng"));
     auto tracing = tracingKeys();
     for (size_t i = 0; i < tracing.size(); ++i) {
-        if (!full && i % 4 != 0) continue;
+        if (!full && i % 4 != 1) continue;
         std::string store = "mod-22-" + tracing[i];
         db.set(store, "complete", true);
         db.set(store, "plotData", runtime::StoredObjectPtr(drawing(w, h, f)));

@@ -25,7 +25,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from apprun import DEVICES, App  # noqa: E402
 from damage import damage_cases  # noqa: E402
 from monkey import Monkey, shifted  # noqa: E402
-from roads import road_for  # noqa: E402
+from roads import ROAD_ARGS, Board, road_for  # noqa: E402
 from store import StoreFault, StoreTool, check_kept, check_progress  # noqa: E402
 from window import window_run  # noqa: E402
 
@@ -67,7 +67,8 @@ class Runner:
         if level != "fresh":
             self.tool.seed(data, level, stage)
         seconds = self.args.seconds
-        lines = Monkey(seed, *stage, self.args.pace).lines(seconds)
+        hot = Board(stage, self.app.assets).hot_points()
+        lines = Monkey(seed, *stage, self.args.pace, hot).lines(seconds)
         offset, starts, scenes = 0.0, 0, []
         while True:
             starts += 1
@@ -128,7 +129,7 @@ class Runner:
         road = os.path.join(case, "road.txt")
         write_lines(road, road_for(device, self.stage(device), SOURCE, self.app.assets))
         p = self.app.start(data, device, until=seconds, input_file=road,
-                           extra=["--draw-shots-only"])
+                           extra=["--draw-shots-only"] + ROAD_ARGS)
         at = rng.uniform(0.05, wall)
         time.sleep(at)
         if p.poll() is not None:
@@ -149,7 +150,7 @@ class Runner:
         write_lines(road, road_for(device, self.stage(device), SOURCE, self.app.assets))
         t0 = time.monotonic()
         out = self.app.run(os.path.join(self.work, "kill-whole"), device, until=seconds,
-                           input_file=road, extra=["--draw-shots-only"])
+                           input_file=road, extra=["--draw-shots-only"] + ROAD_ARGS)
         wall = time.monotonic() - t0
         if out.status != 0 or out.sanitizer_fault:
             print(f"FAULT the whole road without a kill: status {out.status}\n{tail(out.stderr)}")

@@ -9,7 +9,7 @@ import tempfile
 import time
 
 from apprun import App, FrameLog
-from roads import road_for
+from roads import ROAD_ARGS, road_for
 
 WINDOWS = {"desktop": (1024, 768), "phone": (1920, 1080), "tablet": (1280, 800)}
 BUDGET_MS = 1000 / 60
@@ -77,7 +77,7 @@ def window_run(release, device, seconds, work, source):
     with open(road, "w") as f:
         f.write("\n".join(road_for(device, stage, source, app.assets)) + "\n")
     log = os.path.join(case, "frames.log")
-    extra = ["--window", f"{w}x{h}"] if device == "desktop" else []
+    extra = (["--window", f"{w}x{h}"] if device == "desktop" else []) + ROAD_ARGS
     try:
         p = app.start(os.path.join(case, "data"), device, env=env, headless=False, until=seconds,
                       input_file=road, frame_log=log, extra=extra)

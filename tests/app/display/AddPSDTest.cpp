@@ -73,8 +73,10 @@ TEST_F(AddPSDTest, BuildsEveryLayerBottomUpByItsKind) {
 }
 
 TEST_F(AddPSDTest, FiltersChooseLayersAndReturnTheNamesBuilt) {
+    using Filters = std::vector<DispoHelper::NameFilter>;
     struct Case {
-        Names include, exclude, built;
+        Filters include, exclude;
+        Names built;
     };
     const Case cases[] = {
         {{"btn"}, {}, {"a-btn-x-btn-y", "a-play-btn", "a-close-badge-btn-ui"}},
@@ -83,6 +85,10 @@ TEST_F(AddPSDTest, FiltersChooseLayersAndReturnTheNamesBuilt) {
         {{"marker"}, {}, {}}, // a plain placeholder is never built
         {{"nothing"}, {}, {}},
         {{}, {"."}, {}},
+        // A compiled expression keeps its own case rule.
+        {{std::regex("PLAY")}, {}, {}},
+        {{std::regex("play")}, {}, {"a-play-btn"}},
+        {{"PLAY"}, {std::regex("-BTN$")}, {"a-play-btn"}},
     };
     for (const Case& c : cases) {
         display::Sprite target;

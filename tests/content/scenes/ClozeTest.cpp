@@ -169,6 +169,12 @@ TEST(ClozeScatter, TheSentencePhaseScattersEveryWordAroundTheSentence) {
     ASSERT_TRUE(run.app.runUntil([&] { return run.cloze->dragPhase == 1; }, 15));
     ASSERT_EQ(run.count(), 5);
     EXPECT_EQ(run.cloze->activeWordIndex, 2);
+    // Letterboxed below the letter animation's band, 20 art points above the stage bottom.
+    const auto& box = run.cloze->fullGuideRestingRect;
+    const auto& small = run.cloze->scaledDownSentenceProps;
+    EXPECT_NEAR(small.y + box.height * small.scale / 2, Scaler::stageH - 20 * f(), 1);
+    EXPECT_GE(small.y - box.height * small.scale / 2, Cloze::ANIM_BOUNDS_HEIGHT * f() - 1);
+    EXPECT_LE(box.width * small.scale, Scaler::stageW - 60 * f() + 1e-6);
     // The rows are placed while the sentence stands whole at the centre.
     auto& c = *run.cloze;
     for (int i = 0; i < run.count(); ++i)

@@ -436,6 +436,19 @@ TEST(MenuPage, ColumnsShowPicturesTextsSymbolsAndStoredDrawings) {
         EXPECT_EQ(area->alpha(), 0);
     }
     EXPECT_EQ(menu.getChildByName("mod-symbol-0"), nullptr);
+    // A held press darkens its column; sliding off lightens it again and opens nothing.
+    auto middle = menu.getChildByName("mod-btn-1");
+    // Just inside its left edge, then just over it: too short a slide to be a swipe.
+    const double edge = middle->getBounds(nullptr).x;
+    run.app.touch(int(runtime::TouchPhase::Began), edge + 10, Scaler::stageH * 0.9);
+    run.app.step();
+    EXPECT_DOUBLE_EQ(middle->alpha(), CursiveMenu::MOD_BTN_DOWN_ALPHA);
+    run.app.touch(int(runtime::TouchPhase::Moved), edge - 20, Scaler::stageH * 0.9);
+    run.app.step();
+    EXPECT_EQ(middle->alpha(), 0);
+    run.app.touch(int(runtime::TouchPhase::Ended), edge - 20, Scaler::stageH * 0.9);
+    run.app.step();
+    EXPECT_FALSE(Navi::ref().locked());
 
     ASSERT_TRUE(run.go(Scenes::SCENE_CURSIVE_MENU, MenuRun::page(AppMan::ACT_KEY_COMBO_0, 1)));
     auto symbol = run.menu().getChildByName("mod-symbol-2");
@@ -465,8 +478,8 @@ class MenuPack : public testing::TestWithParam<const char*> {};
 TEST_P(MenuPack, EveryPageOfEveryActivityBuildsFromThePack) {
     const std::string device = GetParam();
     AppRun app("", {"--device", device, "--scene", "Home"});
-    for (const auto* cls : {&Scenes::SCENE_HOME, &Scenes::SCENE_CURSIVE, &Scenes::SCENE_CLOZE,
-                            &Scenes::SCENE_COMBO, &Scenes::SCENE_BADGE_ATTAIN})
+    for (const auto* cls : {&Scenes::SCENE_CURSIVE, &Scenes::SCENE_CLOZE, &Scenes::SCENE_COMBO,
+                            &Scenes::SCENE_BADGE_ATTAIN})
         app.standIn(*cls);
     ASSERT_TRUE(app.runUntilArrived("Home"));
     auto c04 = std::dynamic_pointer_cast<CursiveModule>(AppMan::ref().moduleForKey("c04"));

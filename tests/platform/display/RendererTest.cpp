@@ -188,6 +188,11 @@ TEST_F(RendererTest, AddAndMultiplyBlendModes) {
     EXPECT_TRUE(colorsNear(screen.pixelAtPoint(5, 5), 0xFF606060, 2));
     EXPECT_TRUE(colorsNear(screen.pixelAtPoint(25, 5), 0xFF202020, 2))
         << hexColor(screen.pixelAtPoint(25, 5));
+    // Half see-through, the multiply goes halfway: dst x (1 - a + a x src), never lighter.
+    mul->setAlpha(0.5);
+    screen.draw();
+    EXPECT_TRUE(colorsNear(screen.pixelAtPoint(25, 5), 0xFF303030, 2))
+        << hexColor(screen.pixelAtPoint(25, 5));
 }
 
 TEST_F(RendererTest, OneDrawCallPerRunOfTextureBlendAndClip) {
