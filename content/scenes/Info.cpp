@@ -146,16 +146,16 @@ void Info::build() {
         {{"info-title-grp-0-", {shareBtns[0].get(), shareBtns[1].get(), shareBtns[2].get()}},
          {"info-title-grp-1-", {supportBtn.get()}}},
         supportBtn->getBounds().height);
-    Settings::setUpCloseBtn(*getChildByName<Btn>(CLOSE_BTN));
+    Settings::setUpCloseBtn(*Settings::layer<Btn>(*this, CLOSE_BTN));
     ready();
 }
 
 void Info::makeShareBtns() {
     for (unsigned i = 0; i < 3; ++i) {
-        auto btn =
-            std::make_shared<TabBtn>(getChildByName<Btn>(sharePart(i, "-fg-btn-ui")),
-                                     getChildByName<Img>(sharePart(i, "-bg-ui")), TabBtn::Imgs{},
-                                     TabBtn::Imgs{getChildByName<Img>(sharePart(i, "-icon-ui"))});
+        auto btn = std::make_shared<TabBtn>(
+            Settings::layer<Btn>(*this, sharePart(i, "-fg-btn-ui")),
+            Settings::layer<Img>(*this, sharePart(i, "-bg-ui")), TabBtn::Imgs{},
+            TabBtn::Imgs{Settings::layer<Img>(*this, sharePart(i, "-icon-ui"))});
         btn->setFgCol(BTN_FG_COL);
         btn->setBgCol(BTN_BG_COL);
         shareBtns.push_back(btn);
@@ -168,10 +168,10 @@ void Info::makeShareBtns() {
 }
 
 void Info::makeSupportBtn() {
-    supportBtn = std::make_shared<TabBtn>(getChildByName<Btn>(SUPPORT_FACE),
-                                          getChildByName<Img>("info-grp-1-bg-ui"),
-                                          TabBtn::Imgs{getChildByName<Img>("info-grp-1-label-ui")},
-                                          TabBtn::Imgs{getChildByName<Img>("info-grp-1-icon-ui")});
+    supportBtn = std::make_shared<TabBtn>(
+        Settings::layer<Btn>(*this, SUPPORT_FACE), Settings::layer<Img>(*this, "info-grp-1-bg-ui"),
+        TabBtn::Imgs{Settings::layer<Img>(*this, "info-grp-1-label-ui")},
+        TabBtn::Imgs{Settings::layer<Img>(*this, "info-grp-1-icon-ui")});
     supportBtn->setFgCol(BTN_FG_COL);
     supportBtn->setBgCol(BTN_BG_COL);
     supportBtn->centerToStage();

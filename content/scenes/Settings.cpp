@@ -156,7 +156,7 @@ void Settings::build() {
     makeSoundBtn();
     makeResetBtn();
     updateLangSelectionDisplay();
-    setUpCloseBtn(*getChildByName<Btn>(CLOSE_BTN));
+    setUpCloseBtn(*layer<Btn>(*this, CLOSE_BTN));
     makeBackground(*this, "set-bg-pattern", assets.get(), BG_PATTERN_GRID, 0);
     stackGroups(*this,
                 {{"set-title-grp-0-", {voiceBtns[0].get(), voiceBtns[1].get()}},
@@ -175,10 +175,10 @@ void Settings::build() {
 
 void Settings::makeLangBtns() {
     for (unsigned i = 0; i < LangMan::langKeys.size(); ++i) {
-        auto face = getChildByName<Btn>(langPart(i, FACE_SUFFIX));
-        auto plate = getChildByName<Img>(langPart(i, "-bg-ui"));
-        auto label = getChildByName<Img>(langPart(i, "-label-ui"));
-        auto tick = getChildByName<Img>(langPart(i, "-tick-ui"));
+        auto face = layer<Btn>(*this, langPart(i, FACE_SUFFIX));
+        auto plate = layer<Img>(*this, langPart(i, "-bg-ui"));
+        auto label = layer<Img>(*this, langPart(i, "-label-ui"));
+        auto tick = layer<Img>(*this, langPart(i, "-tick-ui"));
         voiceBtns.push_back(
             std::make_shared<TabBtn>(face, plate, TabBtn::Imgs{label}, TabBtn::Imgs{tick}));
     }
@@ -191,12 +191,12 @@ void Settings::makeSoundBtn() {
     TabBtn::Imgs labels;
     for (int k : {0, 1})
         for (const auto& lang : LangMan::langKeys)
-            labels.push_back(getChildByName<Img>(soundLabel(k, lang)));
-    auto iconOn = getChildByName<Img>("set-grp-1-icon-on-ui");
+            labels.push_back(layer<Img>(*this, soundLabel(k, lang)));
+    auto iconOn = layer<Img>(*this, "set-grp-1-icon-on-ui");
     iconOn->setColor(SOUND_ON_ICON_COL);
     soundBtn = std::make_shared<TabBtn>(
-        getChildByName<Btn>(SOUND_FACE), getChildByName<Img>("set-grp-1-bg-ui"), labels,
-        TabBtn::Imgs{getChildByName<Img>("set-grp-1-icon-off-ui"), iconOn});
+        layer<Btn>(*this, SOUND_FACE), layer<Img>(*this, "set-grp-1-bg-ui"), labels,
+        TabBtn::Imgs{layer<Img>(*this, "set-grp-1-icon-off-ui"), iconOn});
     soundBtn->setBgCol(BTN_DEFAULT_COL_BG);
     showSoundState();
     soundBtn->centerToStage();
@@ -205,14 +205,14 @@ void Settings::makeSoundBtn() {
 void Settings::makeResetBtn() {
     TabBtn::Imgs labels;
     for (const auto& lang : LangMan::langKeys)
-        labels.push_back(getChildByName<Img>("set-grp-2-label-" + lang + "-ui"));
-    appResetBtn = std::make_shared<TabBtn>(getChildByName<Btn>(RESET_FACE),
-                                           getChildByName<Img>("set-grp-2-bg-ui"), labels,
-                                           TabBtn::Imgs{getChildByName<Img>("set-grp-2-icon-ui")});
+        labels.push_back(layer<Img>(*this, "set-grp-2-label-" + lang + "-ui"));
+    appResetBtn = std::make_shared<TabBtn>(layer<Btn>(*this, RESET_FACE),
+                                           layer<Img>(*this, "set-grp-2-bg-ui"), labels,
+                                           TabBtn::Imgs{layer<Img>(*this, "set-grp-2-icon-ui")});
     appResetBtn->setFgCol(RESET_COL_FG);
     appResetBtn->setBgCol(RESET_COL_BG);
     appResetBtn->centerToStage();
-    resetTick = getChildByName<Img>("set-grp-2-tick-ui");
+    resetTick = layer<Img>(*this, "set-grp-2-tick-ui");
     resetTick->setColor(BTN_ENABLED_COL_FG);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,12 @@ public:
     // The pattern of `patternTx` over a stage-sized quad of the screen's colour.
     static void makeBackground(Scene& screen, const std::string& patternTx, AssetMan* assets,
                                double grid, double rotRangeDeg);
+    // A layer the screen was built with; a missing one is a wiring error and raises.
+    template <class T>
+    static std::shared_ptr<T> layer(const Scene& screen, const std::string& name) {
+        if (auto found = screen.getChildByName<T>(name)) return found;
+        throw std::runtime_error(screen.sceneClass().name() + ": no layer \"" + name + "\"");
+    }
     // Takes the back key and closes the modal screen, while the screen lives.
     static runtime::ListenerId takeBackKey(const std::weak_ptr<Scene>& screen);
 

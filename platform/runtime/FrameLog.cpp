@@ -15,7 +15,8 @@ void FrameLog::frame(double clock, double workMs, const std::string& label) {
     if (!out_.is_open()) return;
     char line[64];
     std::snprintf(line, sizeof line, "%.4f %.3f ", clock, workMs);
-    out_ << line << (label.empty() ? "-" : label) << '\n';
+    // Flushed, so that a watcher can follow the run while it goes.
+    out_ << line << (label.empty() ? "-" : label) << std::endl;
 }
 
 void FrameLog::stage(double widthPts, double heightPts) {

@@ -7,7 +7,8 @@ namespace runtime {
 // One line a frame, for measuring a run from outside: "CLOCK WORK_MS LABEL", where WORK_MS is
 // what the frame cost the main thread and LABEL what the app says it shows. The last line is
 // "end CLOCK REASON" (until, back or closed), so a runner can tell how and when the run ended;
-// "stage W H" lines give the stage size in points whenever it is set.
+// "stage W H" lines give the stage size in points whenever it is set. Each frame's line is
+// flushed as it is written, so a pipe can be read while the run goes on.
 class FrameLog {
 public:
     // An empty path logs nothing. A file that cannot be written is reported once on stderr.

@@ -113,10 +113,11 @@ def road_for(device, stage, source, assets):
     menu, the first vowel traced to its end, the badge it earns, the menu again, and home."""
     board = Board(stage, assets)
     road = Road(board)
-    road.wait(1.5).at(board.art(512, 384)).shot("road-splash")
-    road.wait(4.0).shot("road-gate").tap("lg-action-0-fg-btn-ui")
-    road.wait(5.0).shot("road-home").at(board.art(512, 330))
-    road.wait(3.5).shot("road-menu").at(road.column(0))
+    # Slack for a real window, whose clock is the wall clock and whose start is slower.
+    road.wait(2.5).at(board.art(512, 384)).shot("road-splash")
+    road.wait(5.0).shot("road-gate").tap("lg-action-0-fg-btn-ui")
+    road.wait(5.5).shot("road-home").at(board.art(512, 330))
+    road.wait(4.0).shot("road-menu").at(road.column(0))
     road.wait(14.0).shot("road-cursive")
     road.trace(os.path.join(assets, "data", "cursive", "cursive-c00.json"))
     road.wait(10.0).shot("road-after-trace")

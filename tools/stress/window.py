@@ -16,15 +16,16 @@ BUDGET_MS = 1000 / 60
 
 
 def start_x(width, height):
-    display = 99
-    while os.path.exists(f"/tmp/.X11-unix/X{display}") or os.path.exists(f"/tmp/.X{display}-lock"):
-        display += 1
-    x = subprocess.Popen(["Xvfb", f":{display}", "-screen", "0", f"{width}x{height}x24",
-                          "-nolisten", "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    for _ in range(50):
-        if os.path.exists(f"/tmp/.X11-unix/X{display}"):
-            break
-        time.sleep(0.1)
+    """An X server on a display number of its own choosing, so parallel runs never collide."""
+    read, write = os.pipe()
+    x = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0",
+                          f"{width}x{height}x24", "-nolisten", "tcp"], pass_fds=(write,),
+                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    with os.fdopen(read) as f:
+        display = f.readline().strip()
+    if not display:
+        raise RuntimeError("Xvfb did not start")
     return x, f":{display}"
 
 

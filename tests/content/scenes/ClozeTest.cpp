@@ -555,3 +555,26 @@ TEST(ClozeIntro, AnIncompleteWordTurnsFromTheGuideToTheBrushColourAsItSettles) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ClozeConfig, AModuleKeyThatNamesNoWordRaisesItsError) {
+    AppRun app("", withMenu({}));
+    app.standIn(Scenes::SCENE_CURSIVE_MENU);
+    ASSERT_TRUE(app.runUntilArrived("CursiveMenu", 20));
+    const std::pair<ConfigData, std::string> cases[] = {
+        {ConfigData{}, "(null)"},
+        {ConfigData{{"modKey", "c05"}}, "c05"}, // a letter, not a word
+        {ConfigData{{"modKey", "z99"}}, "z99"},
+    };
+    for (const auto& [config, key] : cases) {
+        try {
+            Cloze scene(config);
+            ADD_FAILURE() << "no error for " << key;
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), "Module `" + key + "` not found in `configData`");
+        }
+    }
+}
+
+} // namespace

@@ -309,6 +309,12 @@ TEST(SettingsScreen, TheBackKeyClosesTheScreenAndItsAlertWithNoAnswerAfterwards)
 
 TEST(SettingsScreen, TheCloseButtonDismissesTheScreen) {
     SettingsRun run;
+    try {
+        Settings::layer<Img>(run.settings(), "set-no-such-ui");
+        ADD_FAILURE() << "a missing layer raises";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Settings: no layer \"set-no-such-ui\"");
+    }
     run.tapChild("set-close-btn-ui");
     EXPECT_TRUE(run.app.runUntilArrived("Home"));
 }

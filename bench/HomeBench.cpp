@@ -1,0 +1,121 @@
+// The home screen, the heaviest screen of the app on the software renderer (it draws all of
+// itself whenever anything on it moves: the pattern, the carousel, the chest and the badge
+// strip), per frame while the carousel settles from one card to the next, next to drawing the
+// same objects directly with the display engine: the strip halfway between two cards, slid
+// by hand and drawn with no clock, navigator, scene or layout code (the floor). The app runs
+// headless at 1024 x 768 on a returning launch (the interface language stored) without
+// adverts. The pack is the build's own, or PELMORA_BENCH_ASSETS.
+#include "app/core/Main.hpp"
+#include "app/core/Navi.hpp"
+#include "app/models/SceneLoadInfo.hpp"
+#include "app/utils/RuntimeNativeStage.hpp"
+#include "content/Scenes.hpp"
+#include "content/scenes/Home.hpp"
+#include "content/scenes/Setup.hpp"
+#include "content/scenes/Splash.hpp"
+#include "content/sprites/PageScroll.hpp"
+#include "platform/display/Engine.hpp"
+#include "platform/display/RuntimeEngine.hpp"
+#include "platform/runtime/KeyValueStore.hpp"
+#include "platform/runtime/Runtime.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string assetsDir() {
+    if (const char* given = std::getenv("PELMORA_BENCH_ASSETS")) return given;
+    return (fs::canonical("/proc/self/exe").parent_path().parent_path() / "assets").string();
+}
+
+// The app on a store that holds the interface language, stepped to an idle home screen (the
+// splash is told to move on as soon as it is in front).
+struct App {
+    App() {
+        const fs::path data =
+            fs::temp_directory_path() / ("pelmora-home-bench-" + std::to_string(::getpid()));
+        fs::remove_all(data);
+        fs::create_directories(data);
+        runtime::KeyValueStore((data / "store.db").string())
+            .set("lang-6", "prefLangKey", std::string("hin"));
+        runtime::Runtime::ref().init(runtime::parseOptions(
+            {"--headless", "--ads", "off", "--assets", assetsDir(), "--data", data.string()}));
+        Scenes::SCENE_SETUP.registerScene<Setup>();
+        Scenes::SCENE_SPLASH.registerScene<Splash>();
+        Scenes::SCENE_HOME.registerScene<Home>();
+        main = std::make_unique<Main>(std::make_shared<RuntimeNativeStage>());
+        runUntilIdleOn("Splash");
+        dynamic_cast<Splash&>(*Navi::ref().current()->scene).moveOnActual();
+        runUntilIdleOn("Home");
+    }
+    void step() { runtime::Runtime::ref().step(); }
+    void runUntilIdleOn(const std::string& name) {
+        for (int i = 0; i < 6000; ++i) {
+            const auto* cur = Navi::ref().current();
+            if (cur && cur->scene->sceneClass().name() == name && !Navi::ref().locked()) return;
+            step();
+        }
+        throw std::runtime_error("the app did not reach " + name);
+    }
+    Home& home() { return dynamic_cast<Home&>(*Navi::ref().current()->scene); }
+    PageScroll& strip() { return *home().pageScroll; }
+    bool settled() { return strip().floatingIndex() == strip().selectedIndex(); }
+    // Sends the carousel to the neighbouring card, back and forth across the first two.
+    void startSlide() {
+        strip().setSelectedIndex(strip().selectedIndex() == 0 ? 1 : 0);
+        step();
+    }
+    display::Engine& engine() { return main->engine()->engine(); }
+    std::unique_ptr<Main> main;
+};
+
+App& app() {
+    static App* made = new App;
+    return *made;
+}
+
+void BM_HomeCarouselFrame(benchmark::State& state) {
+    App& a = app();
+    for (auto _ : state) {
+        if (a.settled()) {
+            state.PauseTiming();
+            a.startSlide();
+            state.ResumeTiming();
+        }
+        a.step();
+    }
+    state.counters["drawCalls"] = a.engine().drawCalls();
+    while (!a.settled())
+        a.step();
+}
+BENCHMARK(BM_HomeCarouselFrame)->Unit(benchmark::kMicrosecond)->MinTime(3);
+
+// The floor: the strip stopped halfway between the first two cards, slid by hand and drawn.
+void BM_DrawHomeFloor(benchmark::State& state) {
+    App& a = app();
+    const double from = a.strip().floatingIndex();
+    a.startSlide();
+    while ((a.strip().floatingIndex() - 0.5) * (from - 0.5) > 0)
+        a.step();
+    PageScroll& strip = a.strip();
+    const double x = strip.x(), w = strip.pageW();
+    int frame = 0;
+    for (auto _ : state) {
+        strip.setX(x + w * 0.01 * (frame++ % 20));
+        a.engine().render(true);
+    }
+    state.counters["drawCalls"] = a.engine().drawCalls();
+    strip.setX(x);
+    while (!a.settled())
+        a.step();
+}
+BENCHMARK(BM_DrawHomeFloor)->Unit(benchmark::kMicrosecond)->MinTime(3);
+
+} // namespace
