@@ -1,18 +1,13 @@
-// The whole app on a word module's road: from the words' menu page into the first word, every
-// letter dragged home, the sentence, every word dragged home, and back on the menu page with
-// the word shown complete, the completion kept in the database file.
-#include "app/core/Navi.hpp"
-#include "app/core/Scaler.hpp"
+// The whole app on a word module's road: from the home screen's word card to the words' menu
+// page, into the first word, every letter dragged home, the sentence, every word dragged home, and
+// back on the menu page with the word shown complete, the completion kept in the database file.
 #include "app/display/Img.hpp"
-#include "app/models/SceneTrans.hpp"
 #include "app/sprites/ConstantHolder.hpp"
-#include "content/Scenes.hpp"
 #include "content/managers/AppMan.hpp"
 #include "content/models/Activity.hpp"
 #include "content/models/ClozeModule.hpp"
 #include "content/scenes/Cloze.hpp"
 #include "content/scenes/CursiveMenu.hpp"
-#include "platform/display/Quad.hpp"
 #include "platform/runtime/KeyValueStore.hpp"
 #include "platform/runtime/Runtime.hpp"
 #include "tests/support/AppRun.hpp"
@@ -60,10 +55,13 @@ TEST(WordModuleRoad, MenuToWordToSentenceAndBackWithTheWordComplete) {
         ASSERT_TRUE(app.runUntilArrived("Home", 20));
         auto module = AppMan::ref().moduleForKey("z03");
         const auto act = module->activity();
-        Navi::ref().openScene(
-            Scenes::SCENE_CURSIVE_MENU, false,
-            std::make_shared<SceneTrans>(SceneTrans::TRANS_PAN, SceneTrans::DIR_UP),
-            ConfigData{{"actKey", act->key}});
+        // The words are the last card: a tap on the card right of the middle brings it in,
+        // a tap on the middle one opens its menu.
+        for (int card = 0; card < 4; ++card) {
+            app.tap(512 + 420, 300);
+            app.step(40);
+        }
+        app.tap(512, 300);
         ASSERT_TRUE(app.runUntilArrived("CursiveMenu"));
         // The word's column on the first page, where its picture stands.
         app.tap(CursiveMenu::centerXForMod(*module), CursiveMenu::picY());

@@ -254,7 +254,10 @@ void reach(TraceRun& run, State state) {
 
 TEST_P(CursiveExits, LeaveFromEveryStateWithoutAFlyingDrawing) {
     const auto [state, exit] = GetParam();
-    TraceRun run(oneStroke());
+    // With the animation, which goes on playing, clipped, until the scene is released.
+    ModuleSpec m = oneStroke();
+    m.word = m.anim = m.feature = true;
+    TraceRun run(m);
     const bool finished = state == State::ReplayState || state == State::Replaying;
     if (finished) {
         EXPECT_TRUE(run.app->runUntilArrived("Splash", 120));

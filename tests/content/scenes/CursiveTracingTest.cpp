@@ -173,8 +173,17 @@ TEST(CursiveTracing, EveryDotOfTheNextStrokeRisesAfterACompletedOne) {
         strokeFile({straightStroke(412, 384, 612, 384), straightStroke(412, 484, 712, 484)});
     Tracing t(m);
     t.run.traceStroke();
-    ASSERT_TRUE(t.run.app->runUntil([&] { return t.s().strokeIndex == 1; }, 5));
-    ASSERT_TRUE(t.run.app->runUntil([&] { return !t.s().dotsInRunning(); }, 5));
+    // No hint between the strokes: it comes back once the next stroke's dots have risen.
+    bool hinted = false;
+    ASSERT_TRUE(t.run.app->runUntil(
+        [&] {
+            if (t.s().strokeIndex == 1 && !t.s().dotsInRunning()) return true;
+            hinted = hinted || t.s().hintRunning();
+            return false;
+        },
+        5));
+    EXPECT_FALSE(hinted);
+    EXPECT_TRUE(t.s().hintRunning());
     for (const auto& img : t.s().dotImgs)
         EXPECT_EQ(img->scaleX(), 1) << img->name();
 }
