@@ -61,9 +61,10 @@ public:
 
 protected:
     void onAddedToStage() override;
+    // Once the assets are loaded.
+    void build();
 
 private:
-    void build();
     void placeCornerButtons();
     void makeCarousel();
     void makeChest();

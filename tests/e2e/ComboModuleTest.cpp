@@ -49,7 +49,8 @@ TEST(ComboModule, FromTheMenuThroughThreeSlingsAndTheSongBackToTheMenu) {
         db.set("lang-6", "prefLangKey", std::string("eng"));
     }
     // Started in the module (its first-scene default, m00), back to its menu page, and in
-    // again by its column; each sling is a tap, well after the sling has opened.
+    // again by its column; each sling is a tap, well after the sling has opened. The first
+    // combination earns a badge: the award plays before the menu comes back.
     const std::string input = dir + "/input.txt";
     testsupport::writeText(input, "2.0 tap 33 33\n"
                                   "3.5 shot menu-before\n"
@@ -61,9 +62,9 @@ TEST(ComboModule, FromTheMenuThroughThreeSlingsAndTheSongBackToTheMenu) {
                                   "43.0 tap 341 384\n"
                                   "51.0 shot eq-3\n"
                                   "62.0 shot song\n"
-                                  "86.0 shot menu-after\n");
+                                  "106.0 shot menu-after\n");
     ASSERT_EQ(testsupport::runApp(dir, {"--scene", "Combo", "--input", input, "--shots", shots,
-                                        "--until", "87", "--draw-shots-only"}),
+                                        "--until", "107", "--draw-shots-only"}),
               0);
     runtime::KeyValueStore db(dir + "/store.db");
     EXPECT_EQ(db.get("mod-22-m00", "complete"), StoreValue(true));

@@ -7,6 +7,7 @@
 #include "app/utils/RuntimeNativeStage.hpp"
 #include "content/Scenes.hpp"
 #include "content/scenes/Anim.hpp"
+#include "content/scenes/BadgeAttain.hpp"
 #include "content/scenes/Debug.hpp"
 #include "content/scenes/Home.hpp"
 #include "content/scenes/Info.hpp"
@@ -28,6 +29,7 @@ void registerAppScenes() {
     Scenes::SCENE_SPLASH.registerScene<Splash>();
     Scenes::SCENE_LANG_GATE.registerScene<LangGate>();
     Scenes::SCENE_HOME.registerScene<Home>();
+    Scenes::SCENE_BADGE_ATTAIN.registerScene<BadgeAttain>();
     Scenes::SCENE_ANIM.registerScene<Anim>();
     Scenes::SCENE_DEBUG.registerScene<Debug>();
     Scenes::SCENE_SETTINGS.registerScene<Settings>();

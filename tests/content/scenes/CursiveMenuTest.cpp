@@ -478,8 +478,8 @@ class MenuPack : public testing::TestWithParam<const char*> {};
 TEST_P(MenuPack, EveryPageOfEveryActivityBuildsFromThePack) {
     const std::string device = GetParam();
     AppRun app("", {"--device", device, "--scene", "Home"});
-    for (const auto* cls : {&Scenes::SCENE_HOME, &Scenes::SCENE_CURSIVE, &Scenes::SCENE_CLOZE,
-                            &Scenes::SCENE_COMBO, &Scenes::SCENE_BADGE_ATTAIN})
+    for (const auto* cls : {&Scenes::SCENE_CURSIVE, &Scenes::SCENE_CLOZE, &Scenes::SCENE_COMBO,
+                            &Scenes::SCENE_BADGE_ATTAIN})
         app.standIn(*cls);
     ASSERT_TRUE(app.runUntilArrived("Home"));
     auto c04 = std::dynamic_pointer_cast<CursiveModule>(AppMan::ref().moduleForKey("c04"));

@@ -48,11 +48,10 @@ TEST(HomeCards, ScaleAndStarAlphaFollowTheDistanceFromTheMiddle) {
     }
 }
 
-// The real app started on the home screen, the module menu and the corner scenes stood in.
+// The real app started on the home screen, the module menu and the tracing scene stood in.
 struct HomeRun {
     explicit HomeRun(const std::string& selectKey = "") {
-        for (const auto* cls : {&Scenes::SCENE_CURSIVE_MENU, &Scenes::SCENE_SETTINGS,
-                                &Scenes::SCENE_INFO, &Scenes::SCENE_CURSIVE})
+        for (const auto* cls : {&Scenes::SCENE_CURSIVE_MENU, &Scenes::SCENE_CURSIVE})
             app.standIn(*cls);
         EXPECT_TRUE(app.runUntilArrived("Home"));
         if (!selectKey.empty()) go(Scenes::SCENE_HOME, {{"selectActivityKey", selectKey}});

@@ -15,7 +15,6 @@ ModalRun::ModalRun(const SceneClass& screenClass, const std::string& lang, bool 
                    const std::vector<std::string>& args)
     : app("", args) {
     LangMan::ref().setPrefLangKey(lang);
-    app.standIn(Scenes::SCENE_HOME);
     EXPECT_TRUE(app.runUntilArrived("Splash"));
     app.tap(300, 300);
     EXPECT_TRUE(app.runUntilArrived("Home"));
