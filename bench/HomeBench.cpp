@@ -44,9 +44,11 @@ std::string assetsDir() {
 // splash is told to move on as soon as it is in front).
 struct App {
     App() {
-        const fs::path data =
+        static const fs::path data =
             fs::temp_directory_path() / ("pelmora-home-bench-" + std::to_string(::getpid()));
         fs::remove_all(data);
+        // The app is never torn down (its singletons outlive the benchmarks); its folder goes.
+        std::atexit([] { fs::remove_all(data); });
         fs::create_directories(data);
         runtime::KeyValueStore((data / "store.db").string())
             .set("lang-6", "prefLangKey", std::string("hin"));
