@@ -9,7 +9,7 @@ import tempfile
 import time
 
 from apprun import App, FrameLog
-from roads import ROAD_ARGS, road_for
+from roads import ROAD_ARGS, Board, road_for
 
 WINDOWS = {"desktop": (1024, 768), "phone": (1920, 1080), "tablet": (1280, 800)}
 BUDGET_MS = 1000 / 60
@@ -67,44 +67,73 @@ def keep_one_shot_a_screen(shots, log, out_dir, device):
     return kept
 
 
-def window_run(release, device, seconds, work, source):
-    app = App(release, source)
-    w, h = WINDOWS[device]
-    xserver, display = start_x(w + 64, h + 64)
-    case = tempfile.mkdtemp(prefix=f"window-{device}-", dir=work)
-    env = dict(app.env, DISPLAY=display)
-    stage = app.stage_of(device, case)
-    road = os.path.join(case, "road.txt")
-    with open(road, "w") as f:
-        f.write("\n".join(road_for(device, stage, source, app.assets)) + "\n")
-    log = os.path.join(case, "frames.log")
-    extra = (["--window", f"{w}x{h}"] if device == "desktop" else []) + ROAD_ARGS
-    try:
-        p = app.start(os.path.join(case, "data"), device, env=env, headless=False, until=seconds,
-                      input_file=road, frame_log=log, extra=extra)
+def visits(board):
+    """Screens the road does not reach, each opened by itself: (scene, seconds, input lines).
+    The combination module is slung three times, as a child would tap it."""
+    sling = board.art(341, 384)
+    combo = [f"{t:.1f} tap {sling[0]} {sling[1]}" for t in (9.0, 25.0, 41.0)]
+    return [("Combo", 75, combo), ("Cloze", 30, []), ("Settings", 8, []), ("Info", 8, [])]
+
+
+class WindowRun:
+    def __init__(self, app, device, work, source):
+        self.app, self.device = app, device
+        self.w, self.h = WINDOWS[device]
+        self.case = tempfile.mkdtemp(prefix=f"window-{device}-", dir=work)
+        self.stage = app.stage_of(device, self.case)
+        self.frames, self.shots, self.faults, self.source = [], [], [], source
+
+    def play(self, display, name, seconds, lines, extra=()):
+        """One run in the window; X screenshots every half second, on the run's own clock."""
+        inp, log = (os.path.join(self.case, f"{name}.{x}") for x in ("txt", "log"))
+        with open(inp, "w") as f:
+            f.write("\n".join(lines) + "\n")
+        env = dict(self.app.env, DISPLAY=display)
+        size = ["--window", f"{self.w}x{self.h}"] if self.device == "desktop" else []
+        p = self.app.start(os.path.join(self.case, "data-" + name), self.device, env=env,
+                           headless=False, until=seconds, input_file=inp, frame_log=log,
+                           extra=size + ROAD_ARGS + list(extra))
         shots, t0 = [], time.monotonic()
         while p.poll() is None:
             time.sleep(0.5)
-            path = os.path.join(case, f"x-{len(shots):04d}.png")
+            path = os.path.join(self.case, f"x-{name}-{len(shots):04d}.png")
             grab(display, path)
             shots.append((time.monotonic() - t0, path))
         err = p.stderr.read()
-    finally:
-        xserver.terminate()
-    return report(device, p.returncode, err, FrameLog.read(log), shots, work)
+        if p.returncode != 0:
+            self.faults.append(f"{name}: status {p.returncode}\n{err[-2000:]}")
+        return FrameLog.read(log), shots
 
 
-def report(device, status, err, log, shots, work):
+def window_run(release, device, seconds, work, source):
+    app = App(release, source)
+    run = WindowRun(app, device, work, source)
+    xserver, display = start_x(run.w + 64, run.h + 64)
     out_dir = os.path.join(work, "window-shots")
     os.makedirs(out_dir, exist_ok=True)
-    kept = keep_one_shot_a_screen(shots, log, out_dir, device)
-    print(f"{device}: status {status}, {len(log.frames)} frames, {len(kept)} screens in {out_dir}")
+    logs, kept = [], []
+    try:
+        road = road_for(device, run.stage, source, app.assets)
+        plays = [("road", seconds, road, [])] + [
+            (scene, t, lines, ["--scene", scene]) for scene, t, lines in visits(Board(run.stage, app.assets))]
+        for name, t, lines, extra in plays:
+            log, shots = run.play(display, name, t, lines, extra)
+            logs.append(log)
+            kept += keep_one_shot_a_screen(shots, log, out_dir, f"{device}-{name}")
+    finally:
+        xserver.terminate()
+    return report(device, run.faults, logs, kept, out_dir)
+
+
+def report(device, faults, logs, kept, out_dir):
+    merged = FrameLog()
+    for log in logs:
+        merged.frames += log.frames
+    print(f"{device}: {len(merged.frames)} frames, {len(kept)} screens in {out_dir}")
     print(f"  {'screen':<28} {'frames':>6} {'median ms':>10} {'p99 ms':>8}")
-    slow = 0
-    for label, n, med, p99 in frame_stats(log):
+    for label, n, med, p99 in frame_stats(merged):
         flag = "" if p99 <= BUDGET_MS else "  over 1/60 s"
-        slow += bool(flag) and ">" not in label
         print(f"  {label:<28} {n:>6} {med:>10.2f} {p99:>8.2f}{flag}")
-    if status != 0:
-        print(err[-2000:])
-    return int(status != 0)
+    for f in faults:
+        print("FAULT " + f)
+    return len(faults)

@@ -176,6 +176,7 @@ void writeSounds(const fs::path& assets, const ModuleSpec& m) {
 std::string uniqueTempDir(const std::string& tag) {
     std::string pattern = (fs::temp_directory_path() / ("pelmora-" + tag + "-XXXXXX")).string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder for " + tag);
+    testsupport::removeAtExit(pattern);
     return pattern;
 }
 
