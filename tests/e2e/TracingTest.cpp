@@ -107,6 +107,13 @@ std::uint32_t pixelAt(const std::string& png, int x, int y) {
 TEST(TracingEndToEnd, ATracedModuleIsStoredAndReplaysOnTheNextLaunch) {
     PlotData::registerStoredClass();
     const std::string dir = testsupport::freshTempDir("e2e-tracing");
+    struct Cleanup {
+        const std::string& dir;
+        ~Cleanup() {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+        }
+    } cleanup{dir};
     const std::string shots = testsupport::binaryDir() + "/shots/e2e-tracing";
     std::filesystem::create_directories(shots);
     {

@@ -226,9 +226,14 @@ json strokeFile(const std::vector<json>& strokes) {
 TraceRun::TraceRun(const ModuleSpec& m, const std::string& dataDir,
                    std::vector<std::string> extraArgs)
     : spec(m) {
-    if (!m.usePack) extraArgs.insert(extraArgs.begin(), {"--assets", makeAssets(m)});
-    app = std::make_unique<testsupport::AppRun>(
-        dataDir.empty() ? uniqueTempDir("cursive-data") : dataDir, extraArgs);
+    if (!m.usePack) {
+        const std::string assets = makeAssets(m);
+        ownFolders.push_back(fs::path(assets).parent_path().string());
+        extraArgs.insert(extraArgs.begin(), {"--assets", assets});
+    }
+    std::string data = dataDir;
+    if (data.empty()) ownFolders.push_back(data = uniqueTempDir("cursive-data"));
+    app = std::make_unique<testsupport::AppRun>(data, extraArgs);
     // A test binary links only the scenes it names.
     Scenes::SCENE_CURSIVE.registerScene<Cursive>();
     for (auto [cls, config] : {std::pair{&Scenes::SCENE_HOME, &homeConfig},
@@ -238,6 +243,14 @@ TraceRun::TraceRun(const ModuleSpec& m, const std::string& dataDir,
             return std::make_shared<testsupport::ProbeScene>(*cls, 0x123456, true, app->log);
         });
     }
+}
+
+TraceRun::~TraceRun() {
+    held.reset();
+    app.reset();
+    std::error_code ignored;
+    for (const auto& folder : ownFolders)
+        fs::remove_all(folder, ignored);
 }
 
 void TraceRun::touch(runtime::TouchPhase phase, double x, double y) {

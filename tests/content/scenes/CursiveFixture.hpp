@@ -43,6 +43,10 @@ nlohmann::json strokeFile(const std::vector<nlohmann::json>& strokes);
 struct TraceRun {
     explicit TraceRun(const ModuleSpec& spec, const std::string& dataDir = "",
                       std::vector<std::string> extraArgs = {});
+    // Takes the folders it made away again.
+    ~TraceRun();
+    TraceRun(const TraceRun&) = delete;
+    TraceRun& operator=(const TraceRun&) = delete;
     // Opens the module from the splash (or from the menu stand-in) and waits for it.
     void open(bool fromMenu = false);
     // The scene opened last; held, so that it outlives its stay on screen.
@@ -67,6 +71,8 @@ struct TraceRun {
     std::unique_ptr<testsupport::AppRun> app;
     double arrivedAt = 0;
     std::shared_ptr<display::DisplayObject> held;
+    // Made for this run, removed with it.
+    std::vector<std::string> ownFolders;
 };
 
 } // namespace cursivefixture
