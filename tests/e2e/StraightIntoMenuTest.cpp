@@ -82,13 +82,6 @@ std::string traceLines(const std::string& modKey, const std::vector<double>& sta
     return out.str();
 }
 
-std::string shotLines(const std::vector<double>& times) {
-    std::ostringstream out;
-    for (double t : times)
-        out << t << " shot x" << t << "\n";
-    return out.str();
-}
-
 std::shared_ptr<PlotData> drawingOnTheDesktop() {
     auto d = PlotData::plotDataWithProps(12, 1, 1024, 768, 0.5);
     d->addPoint(400, 300, false);

@@ -121,6 +121,7 @@ def road_for(device, stage, source, assets):
     road.wait(14.0).shot("road-cursive")
     road.trace(os.path.join(assets, "data", "cursive", "cursive-c00.json"))
     road.wait(10.0).shot("road-after-trace")
-    road.wait(10.0).shot("road-after-award").at(board.corner("common-home-btn-ui"))
+    # The award takes about 18 s before the menu page comes back.
+    road.wait(25.0).shot("road-after-award").at(board.corner("common-home-btn-ui"))
     road.wait(4.0).shot("road-home-again")
     return road.lines
