@@ -5,6 +5,7 @@
 #include "app/events/NaviEvent.hpp"
 #include "app/utils/DeviceInfo.hpp"
 #include "app/utils/MathsUtils.hpp"
+#include "app/utils/RandomSource.hpp"
 #include "content/Config.hpp"
 #include "platform/ads/AdClient.hpp"
 #include "platform/ads/BannerView.hpp"
@@ -14,6 +15,8 @@
 
 #include <algorithm>
 #include <exception>
+
+#include <limits>
 #include <random>
 #include <stdexcept>
 #include <utility>
@@ -59,7 +62,8 @@ void AdMan::resetForTests() {
 }
 
 AdMan::AdMan() : settings_(startSettings()) {
-    seedRandom(std::random_device{}());
+    // From the shared source, so that a run with a fixed seed places its adverts alike.
+    seedRandom(unsigned(RandomSource::shared().nextInt(0, std::numeric_limits<int>::max())));
     start();
 }
 

@@ -10,12 +10,16 @@
 #include "app/models/SceneLoadInfo.hpp"
 #include "app/utils/DeviceInfo.hpp"
 #include "app/utils/MathsUtils.hpp"
+#include "app/utils/RandomSource.hpp"
 #include "content/AssetPool.hpp"
 #include "content/Config.hpp"
 #include "content/managers/AppMan.hpp"
+#include "platform/display/Button.hpp"
 #include "platform/display/RuntimeEngine.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/runtime/SoundSystem.hpp"
+
+#include <cstdio>
 
 // The display engine follows one touch at a time.
 static_assert(!Config::MULTITOUCH_ENABLED);
@@ -41,6 +45,23 @@ std::string frameLabel() {
     return next.empty() ? now : now + ">" + next;
 }
 
+// Every named button a scene shows and where it is on the stage, so that a runner outside the
+// app can press it: "button X Y W H NAME".
+void noteButtons(const display::DisplayObject& object, const display::DisplayObject* stage) {
+    if (!object.visible() || !object.touchable()) return;
+    if (dynamic_cast<const display::Button*>(&object) && !object.name().empty()) {
+        display::Rectangle r = object.getBounds(stage);
+        char place[96];
+        std::snprintf(place, sizeof place, "button %.1f %.1f %.1f %.1f ", r.x, r.y, r.width,
+                      r.height);
+        runtime::Runtime::ref().noteInFrameLog(place + object.name());
+        return;
+    }
+    if (auto* sprite = dynamic_cast<const display::Sprite*>(&object))
+        for (const auto& child : sprite->children())
+            noteButtons(*child, stage);
+}
+
 } // namespace
 
 Main::Main(std::shared_ptr<INativeStage> nativeStage, StepListener onStep)
@@ -49,6 +70,7 @@ Main::Main(std::shared_ptr<INativeStage> nativeStage, StepListener onStep)
     // off, so they get no handling of the app's own.
     // Opened before any manager holds a sound, so it closes after all of them.
     runtime::SoundSystem::ref();
+    if (auto seed = runtime::Runtime::ref().options().seed) RandomSource::seedShared(*seed);
     runtime::Runtime::ref().setDrawer([this](bool) { return clearTo(runtimeStageColor_); });
     init();
 }
@@ -157,12 +179,23 @@ void Main::saveSingletonRefs() {
 // later; so no scene can be asked for before the start-up sequence has ended.
 void Main::startEngine() {
     step("engineStart");
-    runtime::Runtime::ref().setFrameLabel(frameLabel);
+    runtime::Runtime::ref().setFrameLabel([this] { return labelFrame(); });
     engine_->start();
     engine_->onNextFrame([this] {
         step("rootCanvas");
         engine_->stage()->addChild(RootCanvas::create());
     });
+}
+
+// Asked only while a frame log is written: a scene that has just settled in front lists its
+// buttons there.
+std::string Main::labelFrame() {
+    std::string label = frameLabel();
+    if (label != lastFrameLabel_ && label.find('>') == std::string::npos)
+        if (const SceneLoadInfo* info = Navi::ref().current(); info && info->scene)
+            noteButtons(*info->scene, engine_->stage().get());
+    lastFrameLabel_ = label;
+    return label;
 }
 
 void Main::centreViewportOnResize() {

@@ -65,6 +65,7 @@ private:
     void startEngine();
     void centreViewportOnResize();
     void listenToNativeActivation();
+    std::string labelFrame();
 
     std::shared_ptr<INativeStage> nativeStage_;
     StepListener onStep_;
@@ -73,4 +74,5 @@ private:
     std::uint32_t runtimeStageColor_ = RUNTIME_STAGE_COLOR;
     std::vector<runtime::ListenerId> listeners_;
     runtime::ListenerId blackStageTimeout_ = 0;
+    std::string lastFrameLabel_;
 };

@@ -10,6 +10,10 @@ RandomSource& RandomSource::shared() {
     return source;
 }
 
+void RandomSource::seedShared(std::uint64_t seed) {
+    shared().engine_.seed(seed);
+}
+
 double RandomSource::next() {
     return std::uniform_real_distribution<double>(0, 1)(engine_);
 }

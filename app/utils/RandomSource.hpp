@@ -8,6 +8,8 @@ class RandomSource {
 public:
     explicit RandomSource(std::uint64_t seed);
     static RandomSource& shared();
+    // Starts the shared source again from a fixed seed, so that a whole run can be replayed.
+    static void seedShared(std::uint64_t seed);
 
     // In [0, 1).
     double next();

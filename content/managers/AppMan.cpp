@@ -4,6 +4,7 @@
 #include "app/core/Scaler.hpp"
 #include "app/display/DispoHelper.hpp"
 #include "app/display/Img.hpp"
+#include "app/utils/RandomSource.hpp"
 #include "content/Scenes.hpp"
 #include "content/ads/BrimwellAd.hpp"
 #include "content/ads/NumbrookAd.hpp"
@@ -26,7 +27,6 @@
 #include <cstdio>
 #include <map>
 #include <numbers>
-#include <random>
 #include <stdexcept>
 #include <utility>
 
@@ -170,8 +170,7 @@ std::shared_ptr<Module> makeModule(const ActivityRecord& r, const std::string& m
 }
 
 double random01() {
-    static std::mt19937 rng{std::random_device{}()};
-    return std::uniform_real_distribution<double>(0, 1)(rng);
+    return RandomSource::shared().next();
 }
 
 // A cell's image: the entry itself, or a new one built from the name's layout record, its

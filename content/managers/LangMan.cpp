@@ -1,12 +1,12 @@
 #include "content/managers/LangMan.hpp"
 
+#include "app/utils/RandomSource.hpp"
 #include "app/utils/Warning.hpp"
 #include "content/AssetPool.hpp"
 #include "content/themes/AppTheme.hpp"
 
 #include <algorithm>
 #include <iostream>
-#include <random>
 #include <stdexcept>
 
 namespace {
@@ -70,8 +70,7 @@ void LangMan::applyToTheme() const {
 
 std::string LangMan::prefLangKeyOrRandom() const {
     if (prefLangKey_) return *prefLangKey_;
-    static std::mt19937 rng{std::random_device{}()};
-    return langKeys[std::uniform_int_distribution<size_t>(0, langKeys.size() - 1)(rng)];
+    return langKeys[size_t(RandomSource::shared().nextInt(0, int(langKeys.size()) - 1))];
 }
 
 const std::string& LangMan::langKeyOrEnglish() const {

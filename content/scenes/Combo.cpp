@@ -12,6 +12,7 @@
 #include "app/sprites/ConstantHolder.hpp"
 #include "app/utils/ColorUtils.hpp"
 #include "app/utils/MathsUtils.hpp"
+#include "app/utils/RandomSource.hpp"
 #include "content/AssetPool.hpp"
 #include "content/Config.hpp"
 #include "content/Scenes.hpp"
@@ -35,7 +36,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <random>
 #include <stdexcept>
 
 namespace {
@@ -249,9 +249,8 @@ void Combo::buildCornerButtons() {
 void Combo::laybgPattern() {
     auto names = assets->getTextureNamesMatching(BG_PATTERN);
     if (names.empty()) return;
-    static std::mt19937 rng{std::random_device{}()};
     const std::string& name =
-        names[std::uniform_int_distribution<std::size_t>(0, names.size() - 1)(rng)];
+        names[size_t(RandomSource::shared().nextInt(0, int(names.size()) - 1))];
     auto img = std::make_shared<Img>(name, DispoHelper::AssetMans{assets.get()});
     img->setColor(module->activity()->bgPattternCol);
     AppMan::ref().makeBgPattern(*this, img, assets.get(), BG_PATTERN_GRID, 0,

@@ -27,7 +27,7 @@ void FrameLog::stage(double widthPts, double heightPts) {
 }
 
 void FrameLog::note(const std::string& line) {
-    if (out_.is_open()) out_ << line << '\n';
+    if (out_.is_open()) out_ << line << std::endl;
 }
 
 void FrameLog::end(double clock, const std::string& reason) {

@@ -16,7 +16,7 @@ public:
     bool isOpen() const { return out_.is_open(); }
     void frame(double clock, double workMs, const std::string& label);
     void stage(double widthPts, double heightPts);
-    // A line as it stands, such as the app's "scale F U".
+    // A line as it stands, such as the app's "scale F U", "button X Y W H NAME" or "alert TEXT".
     void note(const std::string& line);
     void end(double clock, const std::string& reason);
 

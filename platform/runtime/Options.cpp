@@ -17,6 +17,14 @@ double parseNumber(const std::string& flag, const std::string& text) {
     return value;
 }
 
+std::uint64_t parseSeed(const std::string& text) {
+    std::uint64_t value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty())
+        throw UsageError("--seed needs a whole number from 0 on, not \"" + text + "\"");
+    return value;
+}
+
 void parseSize(const std::string& flag, const std::string& text, int& w, int& h) {
     auto x = text.find('x');
     if (x == std::string::npos)
@@ -48,6 +56,7 @@ const std::map<std::string, Setter>& valueFlags() {
         {"--assets", [](Options& o, const std::string& v) { o.assetsDir = v; }},
         {"--data", [](Options& o, const std::string& v) { o.dataDir = v; }},
         {"--scene", [](Options& o, const std::string& v) { o.startScene = v; }},
+        {"--seed", [](Options& o, const std::string& v) { o.seed = parseSeed(v); }},
         {"--frame-log", [](Options& o, const std::string& v) { o.frameLog = v; }},
         {"--ads",
          [](Options& o, const std::string& v) {
@@ -112,6 +121,8 @@ std::string usageText() {
            "  --scene NAME        after the boot, open the scene class NAME (for example\n"
            "                      Anim, Debug, CursiveMenu, Cursive) in place of the splash\n"
            "  --frame-log FILE    write a line a frame: clock, milliseconds of work, scene\n"
+           "  --seed N            draw every random choice from seed N, so that a run with the\n"
+           "                      same input replays exactly (headless)\n"
            "  --ads SPEC          what the local test ad network does: off, or a comma list of\n"
            "                      consent=required|not-required, consent-update=ok|fail,\n"
            "                      form=ok|fail|none, banner=OUTCOMES,\n"

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -27,6 +29,8 @@ struct Options {
     std::string startScene; // empty: the app's own first scene
     std::string frameLog;   // empty: no frame log
     std::string ads;        // the test ad network's behaviour; empty: its defaults
+    // Fixes every random draw, so that a run can be replayed.
+    std::optional<std::uint64_t> seed;
     bool help = false;
 
     bool isMobile() const { return device != "desktop"; }

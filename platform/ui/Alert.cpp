@@ -7,12 +7,14 @@
 #include "platform/display/Stage.hpp"
 #include "platform/display/TextField.hpp"
 #include "platform/display/TouchEvent.hpp"
+#include "platform/runtime/Runtime.hpp"
 #include "platform/ui/GlyphCoverage.hpp"
 #include "platform/ui/PanelSkin.hpp"
 #include "platform/ui/Theme.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 #include <vector>
 
@@ -185,6 +187,23 @@ void Alert::layout() {
     double panelH = layoutPanel(std::max(minSide, std::min(style_.maxWidth, w - 2 * m)),
                                 std::max(minSide, std::min(style_.maxHeight, h - 2 * m)));
     panel_->setPosition(std::round((w - background_->width()) / 2), std::round((h - panelH) / 2));
+    noteInFrameLog();
+}
+
+// A runner outside the app can then read the question and press a button like a parent would.
+void Alert::noteInFrameLog() const {
+    auto oneLine = [](std::string text) {
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        return text;
+    };
+    auto& rt = runtime::Runtime::ref();
+    rt.noteInFrameLog("alert " + oneLine(message_));
+    for (size_t i = 0; i < buttons_.size(); ++i) {
+        display::Rectangle r = buttons_[i]->getBounds(stage());
+        char place[96];
+        std::snprintf(place, sizeof place, "%.1f %.1f %.1f %.1f ", r.x, r.y, r.width, r.height);
+        rt.noteInFrameLog("alert-button " + std::string(place) + oneLine(items_[i].label));
+    }
 }
 
 Alert::ButtonRow Alert::measureButtons(double contentWidth) const {

@@ -51,7 +51,8 @@ public:
     bool isOpen() const { return open_; }
 
     // Covers the stage and centres the panel; runs when the alert reaches a stage, and again
-    // whenever the owner calls it (after a stage resize).
+    // whenever the owner calls it (after a stage resize). The run's frame log, when there is
+    // one, gets the message ("alert TEXT") and each button ("alert-button X Y W H LABEL").
     void layout();
 
     const AlertStyle& style() const { return style_; }
@@ -81,6 +82,7 @@ private:
     double stackParts(double titleH, double messageH, double contentWidth, bool stacked);
     double placeButtons(double y, double contentWidth, bool stacked);
     void onTriggered(display::Event& event);
+    void noteInFrameLog() const;
     bool ownerAlive() const;
     void unwatchOwner();
 

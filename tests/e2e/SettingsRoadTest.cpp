@@ -21,8 +21,12 @@
 #include "platform/ui/Alert.hpp"
 #include "tests/support/AppRun.hpp"
 #include "tests/support/CleanState.hpp"
+#include "tests/support/TestPaths.hpp"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
 
 namespace {
 
@@ -113,6 +117,59 @@ TEST(SettingsRoad, HomeGateSettingsLanguageAndResetLeaveHomeWithoutStarsOrBadges
         EXPECT_EQ(home.badgeListManager->badges[j]->textureName(),
                   BadgeMan::offTxFromTx(BadgeMan::ref().badgeTxs[j]));
     app.shot("e2e-settings-road-home");
+}
+
+std::vector<std::string> alertLines(const std::string& log) {
+    std::ifstream in(log);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("alert ", 0) == 0) lines.clear(); // the last alert counts
+        if (line.rfind("alert", 0) == 0) lines.push_back(line);
+    }
+    return lines;
+}
+
+// The gate opened from home with a fixed seed and a frame log: the log must hold the question
+// and place every button where it is on the stage. Answers the options drawn.
+std::vector<std::string> openGateLogged(const std::string& log) {
+    AppRun app("", {"--scene", "Home", "--seed", "7", "--frame-log", log});
+    EXPECT_TRUE(app.runUntilArrived("Home"));
+    tapMiddle(app, *app.currentAs<Home>()->getChildByName<Btn>(Home::SETTINGS_BTN));
+    app.step();
+    auto& links = Navi::ref().outsideLinks();
+    if (!links.parentalGate()) {
+        ADD_FAILURE() << "no gate";
+        return {};
+    }
+    auto alert = links.alert();
+    auto lines = alertLines(log);
+    EXPECT_EQ(lines.size(), size_t(alert->numButtons()) + 1);
+    if (lines.empty()) return {};
+    EXPECT_NE(lines[0].find(std::to_string(int(links.parentalGate()->divisor()))),
+              std::string::npos)
+        << lines[0];
+    for (int i = 0; i < alert->numButtons() && size_t(i) + 1 < lines.size(); ++i) {
+        double x = 0, y = 0, w = 0, h = 0;
+        int at = 0;
+        EXPECT_EQ(std::sscanf(lines[size_t(i) + 1].c_str(), "alert-button %lf %lf %lf %lf %n", &x,
+                              &y, &w, &h, &at),
+                  4);
+        auto b = alert->buttonAt(i)->getBounds(nullptr);
+        EXPECT_NEAR(x + w / 2, b.x + b.width / 2, 0.1);
+        EXPECT_NEAR(y + h / 2, b.y + b.height / 2, 0.1);
+        EXPECT_EQ(lines[size_t(i) + 1].substr(size_t(at)), alert->buttonInfoAt(i).label);
+    }
+    return links.parentalGate()->options();
+}
+
+// A runner outside the app answers the gate as a parent would, from the frame log, replaying
+// the run with its seed: the same seed must draw the same question.
+TEST(SettingsRoad, AFixedSeedDrawsTheSameGateWhoseButtonsTheFrameLogPlaces) {
+    auto first = openGateLogged(testsupport::freshTempDir("gate-seed") + "/frames.log");
+    testsupport::CleanState::reset();
+    auto second = openGateLogged(testsupport::freshTempDir("gate-seed") + "/frames.log");
+    ASSERT_EQ(first.size(), 4u);
+    EXPECT_EQ(first, second);
 }
 
 } // namespace

@@ -23,12 +23,26 @@ def sanitizer_env(source_dir):
 
 
 @dataclass
+class Alert:
+    message: str
+    buttons: list  # (label, (x, y, w, h))
+
+
+def centre_of(rect):
+    x, y, w, h = rect
+    return (round(x + w / 2, 1), round(y + h / 2, 1))
+
+
+@dataclass
 class FrameLog:
     frames: list = field(default_factory=list)  # (clock, work ms, label)
     stage: tuple = None
     scale: tuple = None  # the art's and the UI's stage points per art point
     end_clock: float = None
     end_reason: str = None
+    # name: (x, y, w, h) where each scene last listed its buttons on settling in front
+    buttons: dict = field(default_factory=dict)
+    alerts: list = field(default_factory=list)  # Alert, in the order they were laid out
 
     @staticmethod
     def read(path):
@@ -38,7 +52,16 @@ class FrameLog:
         with open(path, errors="replace") as f:
             for line in f:
                 w = line.split()
-                if len(w) == 3 and w[0] == "stage":
+                if not w:
+                    continue
+                if w[0] == "button" and len(w) >= 6:
+                    log.buttons[" ".join(w[5:])] = tuple(float(v) for v in w[1:5])
+                elif w[0] == "alert":
+                    log.alerts.append(Alert(line.rstrip("\n")[len("alert "):], []))
+                elif w[0] == "alert-button" and len(w) >= 6 and log.alerts:
+                    log.alerts[-1].buttons.append(
+                        (" ".join(w[5:]), tuple(float(v) for v in w[1:5])))
+                elif len(w) == 3 and w[0] == "stage":
                     log.stage = (float(w[1]), float(w[2]))
                 elif len(w) == 3 and w[0] == "scale":
                     log.scale = (float(w[1]), float(w[2]))

@@ -3,6 +3,11 @@ placed from the layout records, so that the road follows the art wherever it mov
 
 import json
 import os
+import re
+import shutil
+import tempfile
+
+from apprun import centre_of
 
 BOARD_W, BOARD_H = 1024, 768
 # The road's taps assume no advert covers the screen.
@@ -108,9 +113,80 @@ class Road:
         return self
 
 
-def road_for(device, stage, source, assets):
+class RoadError(Exception):
+    pass
+
+
+GATE_DIVISOR = re.compile(r"(?<!\d)([3-9])(?!\d)")
+
+
+def gate_answer(alert):
+    """Where a parent would press: the one number that the question's divisor divides."""
+    found = GATE_DIVISOR.findall(alert.message)
+    if len(found) != 1:
+        raise RoadError(f"no single divisor in the gate's question \"{alert.message}\"")
+    d = int(found[0])
+    right = [rect for label, rect in alert.buttons if label.isdigit() and int(label) % d == 0]
+    if len(right) != 1:
+        raise RoadError(f"not one answer to \"{alert.message}\" in {alert.buttons}")
+    return centre_of(right[0])
+
+
+def last_alert(log, after):
+    if len(log.alerts) <= after:
+        raise RoadError("the road's probe saw no new alert")
+    return log.alerts[-1]
+
+
+def prober(app, device, work, extra):
+    """A probe for settings_leg: the road so far played headless by `app` with `extra` (which
+    must fix the seed), answering its frame log."""
+
+    def probe(road):
+        folder = tempfile.mkdtemp(prefix="probe-", dir=work)
+        inp, log = os.path.join(folder, "road.txt"), os.path.join(folder, "frames.log")
+        with open(inp, "w") as f:
+            f.write("\n".join(road.lines) + "\n")
+        out = app.run(os.path.join(folder, "data"), device, until=road.t + 0.1, input_file=inp,
+                      frame_log=log, extra=extra)
+        if out.status != 0 or out.sanitizer_fault:
+            raise RoadError(f"the road's probe ended with status {out.status}:\n"
+                            + "\n".join(out.stderr.splitlines()[-20:]))
+        shutil.rmtree(folder, ignore_errors=True)
+        return out.log
+
+    return probe
+
+
+def settings_leg(road, probe):
+    """Home's settings behind the parental gate, answered; the Hindi voice, the sound off and
+    on again, the progress reset and confirmed, and home. `probe(road)` plays the road so far
+    with the run's seed and answers its frame log, so each tap lands where the app put the
+    button and the gate's question is the one the run will draw."""
+    road.wait(2.0).at(road.board.corner("home-settings-btn-ui")).wait(1.5)
+    road.at(gate_answer(last_alert(probe(road), 0))).wait(3.5).shot("road-settings")
+    log = probe(road)
+    seen = len(log.alerts)
+
+    def press(name, after):
+        if name not in log.buttons:
+            raise RoadError(f"the settings showed no button {name}")
+        road.at(centre_of(log.buttons[name])).wait(after)
+
+    press("set-grp-0-action-1-fg-btn-ui", 2.5)  # the Hindi voice
+    press("set-grp-1-fg-btn-ui", 1.5)  # sound off
+    press("set-grp-1-fg-btn-ui", 1.5)  # and on
+    press("set-grp-2-fg-btn-ui", 1.0)  # reset, which asks first
+    confirm = last_alert(probe(road), seen)
+    road.at(centre_of(confirm.buttons[-1][1])).wait(2.5)  # the reset button comes last
+    press("set-close-btn-ui", 3.0)
+    road.shot("road-home-after-reset")
+
+
+def road_for(device, stage, source, assets, probe=None):
     """From a first launch: the splash (tapped), the language gate (English), home, the vowels'
-    menu, the first vowel traced to its end, the badge it earns, the menu again, and home."""
+    menu, the first vowel traced to its end, the badge it earns, the menu again, and home; with
+    a probe, then the settings leg."""
     board = Board(stage, assets)
     road = Road(board)
     # Slack for a real window, whose clock is the wall clock and whose start is slower.
@@ -124,4 +200,6 @@ def road_for(device, stage, source, assets):
     # The award takes about 18 s before the menu page comes back.
     road.wait(25.0).shot("road-after-award").at(board.corner("common-home-btn-ui"))
     road.wait(4.0).shot("road-home-again")
+    if probe:
+        settings_leg(road, probe)
     return road.lines

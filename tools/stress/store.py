@@ -79,3 +79,19 @@ def check_kept(before, after):
         if not repaired:
             faults.append(f"{store}.{fld}: {value} before, {now} after")
     return faults
+
+
+def road_end_faults(fields):
+    """The road ends on the Hindi voice with the sound on, and its reset left no progress."""
+    by_field = {}
+    for (store, fld), value in fields.items():
+        by_field.setdefault(fld, []).append((store, value))
+    faults = []
+    if [v for _, v in by_field.get("prefLangKey", [])] != ["txt:hin"]:
+        faults.append(f"voice {by_field.get('prefLangKey')}, not Hindi")
+    if [v for _, v in by_field.get("sfxEnabled", [])] != ["bool:true"]:
+        faults.append(f"sound {by_field.get('sfxEnabled')}, not on")
+    kept = [store for store, v in by_field.get("complete", []) if v == "bool:true"]
+    if kept:
+        faults.append(f"still complete after the reset: {' '.join(kept)}")
+    return faults

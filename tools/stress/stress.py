@@ -12,6 +12,7 @@ faulty case's logs stay in --work.
 """
 
 import argparse
+import collections
 import concurrent.futures
 import os
 import random
@@ -25,8 +26,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from apprun import DEVICES, App  # noqa: E402
 from damage import damage_cases  # noqa: E402
 from monkey import Monkey, shifted  # noqa: E402
-from roads import ROAD_ARGS, Board, road_for  # noqa: E402
-from store import StoreFault, StoreTool, check_kept, check_progress  # noqa: E402
+from roads import ROAD_ARGS, Board, RoadError, prober, road_for  # noqa: E402
+from store import StoreFault, StoreTool, check_kept, check_progress, road_end_faults  # noqa: E402
 from window import window_run  # noqa: E402
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -36,6 +37,17 @@ LEVELS = ("fresh", "partial", "full")
 def write_lines(path, lines):
     with open(path, "w") as f:
         f.write("\n".join(lines) + "\n")
+
+
+def road_phase(fields):
+    """How far along the road a store is, from what it holds."""
+    lang = next((v for (_, f), v in fields.items() if f == "prefLangKey"), None)
+    done = any(f == "complete" and v == "bool:true" for (_, f), v in fields.items())
+    if lang is None:
+        return "before the language"
+    if lang == "txt:eng":
+        return "traced" if done else "English"
+    return "Hindi, traced" if done else "Hindi, reset"
 
 
 def tail(text, n=40):
@@ -50,6 +62,7 @@ class Runner:
         self.app = App(args.build, SOURCE)
         self.tool = StoreTool(args.build)
         self.stages = {}
+        self.roads = {}
 
     def stage(self, device):
         if device not in self.stages:
@@ -74,7 +87,9 @@ class Runner:
             starts += 1
             inp, log = os.path.join(case, f"in-{starts}.txt"), os.path.join(case, f"f-{starts}.log")
             write_lines(inp, shifted(lines, offset))
-            out = self.app.run(data, device, until=seconds - offset, input_file=inp, frame_log=log)
+            # The app's own draws come from the seed too, so a faulty case replays exactly.
+            out = self.app.run(data, device, until=seconds - offset, input_file=inp, frame_log=log,
+                               extra=["--seed", str(seed)])
             scenes += out.log.scenes()
             if out.status != 0 or out.sanitizer_fault:
                 return name, [f"start {starts} ended with status {out.status}:\n" +
@@ -106,19 +121,35 @@ class Runner:
             self.stage(dev)
         return self.parallel(self.monkey_case, cases)
 
-    def parallel(self, fn, cases):
-        faults = 0
+    def parallel(self, fn, cases, what="scenes"):
+        faults, tally = 0, collections.Counter()
         with concurrent.futures.ThreadPoolExecutor(self.args.jobs) as pool:
-            for name, found, scenes in pool.map(lambda c: fn(*c), cases):
+            for name, found, seen in pool.map(lambda c: fn(*c), cases):
                 faults += bool(found)
-                seen = " ".join(dict.fromkeys(scenes))
-                print(f"{'FAULT' if found else 'ok   '} {name}  scenes: {seen}", flush=True)
+                tally.update(list(dict.fromkeys(seen)))
+                print(f"{'FAULT' if found else 'ok   '} {name}  {what}: {' '.join(dict.fromkeys(seen))}",
+                      flush=True)
                 for f in found:
                     print("      " + f.replace("\n", "\n      "), flush=True)
+        print(f"{what}: " + "; ".join(f"{k} {n}" for k, n in sorted(tally.items())), flush=True)
         print(f"{len(cases) - faults} passed, {faults} failed", flush=True)
         return faults
 
     # --- kills mid-write --------------------------------------------------------------------
+
+    def road_args(self):
+        # Every run of the road draws the same gate question, which its probe answered.
+        return ["--draw-shots-only", "--seed", str(self.args.seeds[0])] + ROAD_ARGS
+
+    def road(self, device):
+        """The whole road with its settings leg, found by playing it up to each question."""
+        if device not in self.roads:
+            probe = prober(self.app, device, self.work, self.road_args())
+            lines = road_for(device, self.stage(device), SOURCE, self.app.assets, probe)
+            path = os.path.join(self.work, f"road-{device}.txt")
+            write_lines(path, lines)
+            self.roads[device] = (path, float(lines[-1].split()[0]))
+        return self.roads[device]
 
     def kill_case(self, index, device, seconds, wall):
         rng = random.Random(self.args.seeds[0] * 1000 + index)
@@ -126,10 +157,8 @@ class Runner:
         case = os.path.join(self.work, name)
         data = os.path.join(case, "data")
         os.makedirs(data, exist_ok=True)
-        road = os.path.join(case, "road.txt")
-        write_lines(road, road_for(device, self.stage(device), SOURCE, self.app.assets))
-        p = self.app.start(data, device, until=seconds, input_file=road,
-                           extra=["--draw-shots-only"] + ROAD_ARGS)
+        road, _ = self.road(device)
+        p = self.app.start(data, device, until=seconds, input_file=road, extra=self.road_args())
         at = rng.uniform(0.05, wall)
         time.sleep(at)
         if p.poll() is not None:
@@ -141,23 +170,32 @@ class Runner:
         except StoreFault as e:
             return name, [f"after a kill at {at:.2f} s: {e}"], []
         found = self.store_faults(data, device)
-        return name, [f"kill at {at:.2f} s: {f}" for f in found], [f"{len(before)} fields"]
+        return name, [f"kill at {at:.2f} s: {f}" for f in found], [road_phase(before)]
 
     def kills(self):
         device = self.args.devices[0]
-        seconds = self.args.seconds
-        road = os.path.join(self.work, "road.txt")
-        write_lines(road, road_for(device, self.stage(device), SOURCE, self.app.assets))
+        try:
+            road, length = self.road(device)
+        except RoadError as e:
+            print(f"FAULT the road could not be laid: {e}")
+            return 1
+        seconds = max(self.args.seconds, length + 1)
+        whole = os.path.join(self.work, "kill-whole")
         t0 = time.monotonic()
-        out = self.app.run(os.path.join(self.work, "kill-whole"), device, until=seconds,
-                           input_file=road, extra=["--draw-shots-only"] + ROAD_ARGS)
+        out = self.app.run(whole, device, until=seconds, input_file=road, extra=self.road_args())
         wall = time.monotonic() - t0
         if out.status != 0 or out.sanitizer_fault:
             print(f"FAULT the whole road without a kill: status {out.status}\n{tail(out.stderr)}")
             return 1
-        print(f"the road takes {wall:.2f} s without a kill", flush=True)
+        missed = road_end_faults(self.tool.dump(whole))
+        if missed:
+            print("FAULT the road did not reach its end: " + "; ".join(missed))
+            return 1
+        print(f"the road takes {wall:.2f} s ({length:.0f} s of app time) without a kill",
+              flush=True)
         return self.parallel(self.kill_case,
-                             [(i, device, seconds, wall) for i in range(self.args.kills)])
+                             [(i, device, seconds, wall) for i in range(self.args.kills)],
+                             "store at the kill")
 
     # --- damaged files ----------------------------------------------------------------------
 

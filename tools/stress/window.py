@@ -9,7 +9,11 @@ import tempfile
 import time
 
 from apprun import App, FrameLog
-from roads import ROAD_ARGS, Board, road_for
+from roads import ROAD_ARGS, Board, prober, road_for
+from store import StoreTool, road_end_faults
+
+# The window's road replays the gate question that a headless run with this seed drew.
+SEED = ["--seed", "21"]
 
 WINDOWS = {"desktop": (1024, 768), "phone": (1920, 1080), "tablet": (1280, 800)}
 BUDGET_MS = 1000 / 60
@@ -113,15 +117,20 @@ def window_run(release, device, seconds, work, source):
     os.makedirs(out_dir, exist_ok=True)
     logs, kept = [], []
     try:
-        road = road_for(device, run.stage, source, app.assets)
+        probe = prober(app, device, run.case, ["--draw-shots-only"] + SEED + ROAD_ARGS)
+        road = road_for(device, run.stage, source, app.assets, probe)
+        seconds = max(seconds, float(road[-1].split()[0]) + 2)
         plays = [("road", seconds, road, [])] + [
-            (scene, t, lines, ["--scene", scene]) for scene, t, lines in visits(Board(run.stage, app.assets))]
+            (scene, t, lines, ["--scene", scene])
+            for scene, t, lines in visits(Board(run.stage, app.assets))]
         for name, t, lines, extra in plays:
-            log, shots = run.play(display, name, t, lines, extra)
+            log, shots = run.play(display, name, t, lines, SEED + extra)
             logs.append(log)
             kept += keep_one_shot_a_screen(shots, log, out_dir, f"{device}-{name}")
     finally:
         xserver.terminate()
+    store = StoreTool(release).dump(os.path.join(run.case, "data-road"))
+    run.faults += [f"road: {f}" for f in road_end_faults(store)]
     return report(device, run.faults, logs, kept, out_dir)
 
 

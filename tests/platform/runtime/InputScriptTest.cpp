@@ -54,7 +54,7 @@ TEST(InputScript, MalformedLineNamesItsLine) {
 TEST(Options, ParsesAndRejects) {
     auto o = parseOptions({"--window", "800x600", "--device", "phone", "--ppi", "441", "--headless",
                            "--until", "2.5", "--data", "/tmp/d", "--scene", "Anim",
-                           "--draw-shots-only"});
+                           "--draw-shots-only", "--seed", "18446744073709551615"});
     EXPECT_EQ(o.windowWidth, 800);
     EXPECT_EQ(o.windowHeight, 600);
     EXPECT_TRUE(o.isMobile());
@@ -64,6 +64,8 @@ TEST(Options, ParsesAndRejects) {
     EXPECT_EQ(o.dataDir, "/tmp/d");
     EXPECT_EQ(o.startScene, "Anim");
     EXPECT_TRUE(o.drawShotsOnly);
+    EXPECT_EQ(o.seed, 18446744073709551615ull);
+    EXPECT_FALSE(parseOptions({}).seed);
     const std::vector<std::vector<std::string>> bad = {{"--nope"},
                                                        {"--window"},
                                                        {"--window", "800"},
@@ -72,6 +74,9 @@ TEST(Options, ParsesAndRejects) {
                                                        {"--device", "watch"},
                                                        {"--ppi", "-3"},
                                                        {"--until", "soon"},
+                                                       {"--seed", "-1"},
+                                                       {"--seed", "7x"},
+                                                       {"--seed", ""},
                                                        {"--scene"}};
     for (auto& args : bad)
         EXPECT_THROW(parseOptions(args), UsageError) << args[0];

@@ -1,12 +1,16 @@
-"""The stress runners' own rules: the random input, and what counts as a store kept whole."""
+"""The stress runners' own rules: the random input, what counts as a store kept whole, and
+reading the frame log's buttons and questions."""
 
 import os
 import sys
+import tempfile
 import unittest
 
 sys.path.insert(0, os.environ.get("STRESS_DIR", "tools/stress"))
 
 from monkey import Monkey, shifted  # noqa: E402
+from apprun import FrameLog  # noqa: E402
+from roads import RoadError, gate_answer  # noqa: E402
 from store import check_kept, check_progress  # noqa: E402
 
 
@@ -58,6 +62,49 @@ class StoreRulesTest(unittest.TestCase):
         self.assertEqual(len(check_kept(before, {("mod-22-c02", "complete"): "bool:false"})), 1)
         with_drawing = {**before, ("mod-22-c02", "plotData"): DRAWING}
         self.assertEqual(len(check_kept(with_drawing, repaired)), 2)
+
+
+class FrameLogTest(unittest.TestCase):
+    LOG = """stage 1024.000 768.000
+0.0167 1.500 Home
+button 970.0 10.0 40.0 45.0 home-settings-btn-ui
+alert Two words
+alert-button 100.0 300.0 80.0 40.0 12
+alert-button 190.0 300.0 80.0 40.0 49
+0.0333 2.000 Home
+end 0.0333 until
+"""
+
+    def read(self, text):
+        with tempfile.NamedTemporaryFile("w", suffix=".log", delete=False) as f:
+            f.write(text)
+        try:
+            return FrameLog.read(f.name)
+        finally:
+            os.remove(f.name)
+
+    def test_buttons_and_alerts_are_not_frames(self):
+        log = self.read(self.LOG)
+        self.assertEqual([label for _, _, label in log.frames], ["Home", "Home"])
+        self.assertEqual(log.buttons["home-settings-btn-ui"], (970, 10, 40, 45))
+        self.assertEqual(log.alerts[0].message, "Two words")
+        self.assertEqual([label for label, _ in log.alerts[0].buttons], ["12", "49"])
+
+    def test_gate_answer_is_the_one_number_the_divisor_divides(self):
+        def alert(message, labels):
+            return self.read("alert " + message + "\n" + "".join(
+                f"alert-button {100 * i}.0 300.0 80.0 40.0 {label}\n"
+                for i, label in enumerate(labels))).alerts[0]
+
+        self.assertEqual(gate_answer(alert("Select the number divisible by 7", ["12", "49", "50"])),
+                         (140.0, 320.0))
+        self.assertEqual(gate_answer(alert("9 से भाग", ["81", "10"])), (40.0, 320.0))
+        for message, labels in [("No divisor here", ["12", "49"]),
+                                ("Divisible by 3 or 4", ["12", "49"]),
+                                ("Divisible by 3", ["12", "15"]),
+                                ("Divisible by 7", ["12", "13"])]:
+            with self.assertRaises(RoadError, msg=message):
+                gate_answer(alert(message, labels))
 
 
 if __name__ == "__main__":
