@@ -41,8 +41,8 @@ void TestNetwork::resetForTests() {
 
 TestNetwork::TestNetwork() {
     if (!runtime::Runtime::exists()) return;
-    const auto& spec = runtime::Runtime::ref().options().ads;
-    if (!spec.empty()) behaviour_ = TestNetworkBehaviour::parse(spec);
+    const auto& asked = runtime::Runtime::ref().options().ads;
+    if (!asked.empty()) behaviour_ = TestNetworkBehaviour::parse(asked);
 }
 
 void TestNetwork::later(double seconds, std::function<void()> fn) {

@@ -90,13 +90,13 @@ const std::map<std::string, Setter>& setters() {
 
 } // namespace
 
-TestNetworkBehaviour TestNetworkBehaviour::parse(const std::string& spec) {
+TestNetworkBehaviour TestNetworkBehaviour::parse(const std::string& text) {
     TestNetworkBehaviour b;
-    if (spec == "off") {
+    if (text == "off") {
         b.supported = false;
         return b;
     }
-    std::stringstream in(spec);
+    std::stringstream in(text);
     for (std::string item; std::getline(in, item, ',');) {
         auto eq = item.find('=');
         std::string key = item.substr(0, eq);

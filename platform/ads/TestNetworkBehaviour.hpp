@@ -23,7 +23,7 @@ struct TestNetworkBehaviour {
     double delay = 0.8;
 
     // "key=value,key=value", or "off". Throws std::invalid_argument saying what is wrong.
-    static TestNetworkBehaviour parse(const std::string& spec);
+    static TestNetworkBehaviour parse(const std::string& text);
 };
 
 } // namespace ads

@@ -123,7 +123,7 @@ std::string usageText() {
            "  --frame-log FILE    write a line a frame: clock, milliseconds of work, scene\n"
            "  --seed N            draw every random choice from seed N, so that a run with the\n"
            "                      same input replays exactly (headless)\n"
-           "  --ads SPEC          what the local test ad network does: off, or a comma list of\n"
+           "  --ads BEHAVIOUR     what the local test ad network does: off, or a comma list of\n"
            "                      consent=required|not-required, consent-update=ok|fail,\n"
            "                      form=ok|fail|none, banner=OUTCOMES,\n"
            "                      interstitial=OUTCOMES|unsupported,\n"

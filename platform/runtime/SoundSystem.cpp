@@ -40,7 +40,7 @@ double clockSeconds() {
     return duration<double>(steady_clock::now() - start).count();
 }
 
-struct MixSpec {
+struct MixFormat {
     int frequency = 44100;
     int channels = 2;
     int bytesPerSample = 2;
@@ -48,8 +48,8 @@ struct MixSpec {
     double msForBytes(Uint32 bytes) const { return bytes * 1000.0 / (frequency * frameBytes()); }
 };
 
-MixSpec& mixSpec() {
-    static MixSpec format;
+MixFormat& mixFormat() {
+    static MixFormat format;
     return format;
 }
 
@@ -57,7 +57,7 @@ class MixSound : public Sound {
 public:
     MixSound(Mix_Chunk* chunk, std::string path) : chunk_(chunk), path_(std::move(path)) {}
     ~MixSound() override { Mix_FreeChunk(chunk_); }
-    double lengthMs() const override { return mixSpec().msForBytes(chunk_->alen); }
+    double lengthMs() const override { return mixFormat().msForBytes(chunk_->alen); }
     const std::string& path() const override { return path_; }
     Mix_Chunk* chunk() const { return chunk_; }
 
@@ -156,8 +156,8 @@ SoundSystem::SoundSystem() : impl_(std::make_unique<Impl>()) {
         return;
     }
     Uint16 format = 0;
-    Mix_QuerySpec(&mixSpec().frequency, &format, &mixSpec().channels);
-    mixSpec().bytesPerSample = SDL_AUDIO_BITSIZE(format) / 8;
+    Mix_QuerySpec(&mixFormat().frequency, &format, &mixFormat().channels);
+    mixFormat().bytesPerSample = SDL_AUDIO_BITSIZE(format) / 8;
     Mix_AllocateChannels(MAX_CHANNELS);
     Mix_ChannelFinished(onChannelFinished);
     const char* driver = SDL_GetCurrentAudioDriver();
@@ -203,11 +203,11 @@ std::shared_ptr<SoundChannel> SoundSystem::play(const std::shared_ptr<Sound>& so
     auto ch = std::make_shared<MixChannel>();
     ch->sound = mix;
     Mix_Chunk* src = mix->chunk();
-    Uint32 frame = Uint32(mixSpec().frameBytes());
-    Uint32 offset = Uint32(std::max(0.0, startMs) / 1000 * mixSpec().frequency) * frame;
+    Uint32 frame = Uint32(mixFormat().frameBytes());
+    Uint32 offset = Uint32(std::max(0.0, startMs) / 1000 * mixFormat().frequency) * frame;
     offset = std::min(offset, src->alen - src->alen % frame);
-    ch->startMs = mixSpec().msForBytes(offset);
-    double passMs = mixSpec().msForBytes(src->alen - offset);
+    ch->startMs = mixFormat().msForBytes(offset);
+    double passMs = mixFormat().msForBytes(src->alen - offset);
     ch->lengthMs = loops < 0 ? std::numeric_limits<double>::infinity() : passMs * (loops + 1);
     ch->startedAt = clockSeconds();
     ch->virtualPlay = impl_->virtualMode;

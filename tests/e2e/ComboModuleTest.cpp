@@ -4,12 +4,10 @@
 #include "platform/runtime/KeyValueStore.hpp"
 #include "tests/support/AppProcess.hpp"
 #include "tests/support/AssetFixtures.hpp"
+#include "tests/support/PngPixels.hpp"
 #include "tests/support/TestPaths.hpp"
 
 #include <gtest/gtest.h>
-
-#include <SDL.h>
-#include <SDL_image.h>
 
 #include <filesystem>
 
@@ -20,22 +18,6 @@ using runtime::StoreValue;
 constexpr std::uint32_t JOINED_FILL = 0xFF4F8B; // the joined letters' own colour
 constexpr std::uint32_t DONE_TINT = 0xF94B79;   // a finished combination letter
 constexpr std::uint32_t LYRIC_WHITE = 0xFFFFFF;
-
-int pixelsOf(const std::string& png, std::uint32_t rgb) {
-    SDL_Surface* loaded = IMG_Load(png.c_str());
-    if (!loaded) return -1;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    int count = 0;
-    for (int y = 0; y < s->h; ++y) {
-        auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(s->pixels) +
-                                                           y * s->pitch);
-        for (int x = 0; x < s->w; ++x)
-            count += (row[x] & 0xFFFFFF) == rgb;
-    }
-    SDL_FreeSurface(s);
-    return count;
-}
 
 } // namespace
 
@@ -70,9 +52,11 @@ TEST(ComboModule, FromTheMenuThroughThreeSlingsAndTheSongBackToTheMenu) {
     EXPECT_EQ(db.get("mod-22-m00", "complete"), StoreValue(true));
     EXPECT_EQ(db.get("audio-1", "sfxEnabled"), StoreValue(false));
     const auto shot = [&](const std::string& name) { return shots + "/" + name + ".png"; };
-    EXPECT_EQ(pixelsOf(shot("menu-before"), DONE_TINT), 0);
+    EXPECT_EQ(testsupport::countRgbInPng(shot("menu-before"), DONE_TINT), 0);
     for (const char* eq : {"eq-1", "eq-2", "eq-3"})
-        EXPECT_GT(pixelsOf(shot(eq), JOINED_FILL), 1000) << eq << ": the joined letter";
-    EXPECT_GT(pixelsOf(shot("song"), LYRIC_WHITE), 5000) << "the lyric lines";
-    EXPECT_GT(pixelsOf(shot("menu-after"), DONE_TINT), 1000) << "the finished letter";
+        EXPECT_GT(testsupport::countRgbInPng(shot(eq), JOINED_FILL), 1000)
+            << eq << ": the joined letter";
+    EXPECT_GT(testsupport::countRgbInPng(shot("song"), LYRIC_WHITE), 5000) << "the lyric lines";
+    EXPECT_GT(testsupport::countRgbInPng(shot("menu-after"), DONE_TINT), 1000)
+        << "the finished letter";
 }

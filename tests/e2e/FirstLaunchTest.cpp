@@ -3,13 +3,11 @@
 #include "platform/runtime/KeyValueStore.hpp"
 #include "tests/support/AppProcess.hpp"
 #include "tests/support/AssetFixtures.hpp"
+#include "tests/support/PngPixels.hpp"
 #include "tests/support/TestPaths.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <SDL.h>
-#include <SDL_image.h>
 
 #include <filesystem>
 #include <fstream>
@@ -31,22 +29,6 @@ std::pair<double, double> centreOf(const std::string& textureName) {
     double w = r.at("width"), h = r.at("height");
     return {double(r.at("x")) - double(r.at("regPercX")) * w + w / 2,
             double(r.at("y")) - double(r.at("regPercY")) * h + h / 2};
-}
-
-int pixelsOf(const std::string& png, std::uint32_t rgb) {
-    SDL_Surface* loaded = IMG_Load(png.c_str());
-    if (!loaded) return -1;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    int count = 0;
-    for (int y = 0; y < s->h; ++y) {
-        auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(s->pixels) +
-                                                           y * s->pitch);
-        for (int x = 0; x < s->w; ++x)
-            count += (row[x] & 0xFFFFFF) == rgb;
-    }
-    SDL_FreeSurface(s);
-    return count;
 }
 
 class FirstLaunch : public testing::Test {
@@ -80,16 +62,18 @@ TEST_F(FirstLaunch, TheGateStoresHindiAndTheNextLaunchGoesPastIt) {
         runApp(dataDir, {"--input", first, "--shots", shots, "--until", "11", "--draw-shots-only"}),
         0);
     EXPECT_EQ(storedLang(), StoreValue(std::string("hin")));
-    EXPECT_GT(pixelsOf(shot("first-gate"), GATE_FACE), 1000) << "both buttons up";
-    EXPECT_GT(pixelsOf(shot("first-chosen"), CHOSEN_FACE), 500) << "the Hindi button chosen";
-    EXPECT_EQ(pixelsOf(shot("first-splash"), GATE_FACE), 0);
+    EXPECT_GT(testsupport::countRgbInPng(shot("first-gate"), GATE_FACE), 1000) << "both buttons up";
+    EXPECT_GT(testsupport::countRgbInPng(shot("first-chosen"), CHOSEN_FACE), 500)
+        << "the Hindi button chosen";
+    EXPECT_EQ(testsupport::countRgbInPng(shot("first-splash"), GATE_FACE), 0);
 
     std::string second = script("second", "8.0 shot second-after-splash\n");
     ASSERT_EQ(runApp(dataDir,
                      {"--input", second, "--shots", shots, "--until", "8.5", "--draw-shots-only"}),
               0);
-    EXPECT_EQ(pixelsOf(shot("second-after-splash"), GATE_FACE), 0) << "no gate";
-    EXPECT_GT(pixelsOf(shot("second-after-splash"), HOME_BG), 200000) << "the home screen";
+    EXPECT_EQ(testsupport::countRgbInPng(shot("second-after-splash"), GATE_FACE), 0) << "no gate";
+    EXPECT_GT(testsupport::countRgbInPng(shot("second-after-splash"), HOME_BG), 200000)
+        << "the home screen";
     EXPECT_EQ(storedLang(), StoreValue(std::string("hin")));
 }
 

@@ -7,12 +7,10 @@
 #include "tests/support/AppProcess.hpp"
 #include "tests/support/AssetFixtures.hpp"
 #include "tests/support/MenuPack.hpp"
+#include "tests/support/PngPixels.hpp"
 #include "tests/support/TestPaths.hpp"
 
 #include <gtest/gtest.h>
-
-#include <SDL.h>
-#include <SDL_image.h>
 
 #include <nlohmann/json.hpp>
 
@@ -27,23 +25,6 @@ using testsupport::runApp;
 
 constexpr std::uint32_t ARROW_FACE = 0x3D9BFF;
 constexpr std::uint32_t CONSONANT_BRUSH = 0x0FDBD5;
-
-// Pixels of a colour inside a box of the shot.
-int pixelsIn(const std::string& png, std::uint32_t rgb, int x0, int y0, int x1, int y1) {
-    SDL_Surface* loaded = IMG_Load(png.c_str());
-    if (!loaded) return -1;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    int count = 0;
-    for (int y = y0; y < y1 && y < s->h; ++y) {
-        auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(s->pixels) +
-                                                           y * s->pitch);
-        for (int x = x0; x < x1 && x < s->w; ++x)
-            count += (row[x] & 0xFFFFFF) == rgb;
-    }
-    SDL_FreeSurface(s);
-    return count;
-}
 
 json readJson(const std::string& path) {
     std::ifstream in(path);
@@ -89,18 +70,6 @@ std::shared_ptr<PlotData> drawingOnTheDesktop() {
     return d;
 }
 
-std::uint32_t pixelAt(const std::string& png, int x, int y) {
-    SDL_Surface* loaded = IMG_Load(png.c_str());
-    if (!loaded) return 0xFFFFFFFF;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    auto* row =
-        reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(s->pixels) + y * s->pitch);
-    std::uint32_t rgb = row[x] & 0xFFFFFF;
-    SDL_FreeSurface(s);
-    return rgb;
-}
-
 class StraightIntoMenu : public testing::Test {
 protected:
     void SetUp() override {
@@ -139,12 +108,12 @@ TEST_F(StraightIntoMenu, OpensTheConsonantsFirstPageAndASwipeTurnsIt) {
                                  "6.0 shot second\n");
     ASSERT_EQ(run(input, 6.5), 0);
     // The previous-page arrow's face: absent on the first page, there on the second.
-    EXPECT_NE(pixelAt(shot("first"), 19, 384), ARROW_FACE);
-    EXPECT_EQ(pixelAt(shot("first"), 1024 - 19, 384), ARROW_FACE);
-    EXPECT_EQ(pixelAt(shot("second"), 19, 384), ARROW_FACE);
-    EXPECT_EQ(pixelAt(shot("second"), 1024 - 19, 384), ARROW_FACE);
+    EXPECT_NE(testsupport::rgbInPng(shot("first"), 19, 384), ARROW_FACE);
+    EXPECT_EQ(testsupport::rgbInPng(shot("first"), 1024 - 19, 384), ARROW_FACE);
+    EXPECT_EQ(testsupport::rgbInPng(shot("second"), 19, 384), ARROW_FACE);
+    EXPECT_EQ(testsupport::rgbInPng(shot("second"), 1024 - 19, 384), ARROW_FACE);
     // The back button stays in place through the turn.
-    EXPECT_EQ(pixelAt(shot("mid-turn"), 19, 33), ARROW_FACE);
+    EXPECT_EQ(testsupport::rgbInPng(shot("mid-turn"), 19, 33), ARROW_FACE);
 }
 
 TEST_F(StraightIntoMenu, ATracedLetterComesBackAsItsDrawingAndTheFinishedPageTurns) {
@@ -171,10 +140,10 @@ TEST_F(StraightIntoMenu, ATracedLetterComesBackAsItsDrawingAndTheFinishedPageTur
     EXPECT_EQ(drawing->height, 768);
     EXPECT_GT(drawing->pts.size(), 100u);
     // The drawing stands in the first column in the brush colour, where the letter stood.
-    EXPECT_GT(pixelsIn(shot("back"), CONSONANT_BRUSH, 60, 380, 280, 560), 2000);
-    EXPECT_EQ(pixelsIn(shot("back"), CONSONANT_BRUSH, 300, 200, 724, 380), 0);
-    EXPECT_NE(pixelAt(shot("back"), 19, 384), ARROW_FACE);
+    EXPECT_GT(testsupport::countRgbInPng(shot("back"), CONSONANT_BRUSH, 60, 380, 280, 560), 2000);
+    EXPECT_EQ(testsupport::countRgbInPng(shot("back"), CONSONANT_BRUSH, 300, 200, 724, 380), 0);
+    EXPECT_NE(testsupport::rgbInPng(shot("back"), 19, 384), ARROW_FACE);
     // Two seconds after arriving the finished page has turned to the next.
-    EXPECT_EQ(pixelAt(shot("turned"), 19, 384), ARROW_FACE);
-    EXPECT_EQ(pixelsIn(shot("turned"), CONSONANT_BRUSH, 60, 380, 280, 560), 0);
+    EXPECT_EQ(testsupport::rgbInPng(shot("turned"), 19, 384), ARROW_FACE);
+    EXPECT_EQ(testsupport::countRgbInPng(shot("turned"), CONSONANT_BRUSH, 60, 380, 280, 560), 0);
 }

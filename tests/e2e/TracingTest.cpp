@@ -7,13 +7,11 @@
 #include "platform/runtime/KeyValueStore.hpp"
 #include "tests/support/AppProcess.hpp"
 #include "tests/support/AssetFixtures.hpp"
+#include "tests/support/PngPixels.hpp"
 #include "tests/support/TestPaths.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <SDL.h>
-#include <SDL_image.h>
 
 #include <filesystem>
 #include <fstream>
@@ -76,34 +74,6 @@ std::string traceScript(const std::vector<std::vector<Point>>& paths, double fro
     return out.str();
 }
 
-int pixelsOf(const std::string& png, std::uint32_t rgb) {
-    SDL_Surface* loaded = IMG_Load(png.c_str());
-    if (!loaded) return -1;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    int count = 0;
-    for (int y = 0; y < s->h; ++y) {
-        auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(s->pixels) +
-                                                           y * s->pitch);
-        for (int x = 0; x < s->w; ++x)
-            count += (row[x] & 0xFFFFFF) == rgb;
-    }
-    SDL_FreeSurface(s);
-    return count;
-}
-
-std::uint32_t pixelAt(const std::string& png, int x, int y) {
-    SDL_Surface* loaded = IMG_Load(png.c_str());
-    if (!loaded) return 0;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    const auto* row =
-        reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(s->pixels) + y * s->pitch);
-    const std::uint32_t rgb = row[x] & 0xFFFFFF;
-    SDL_FreeSurface(s);
-    return rgb;
-}
-
 TEST(TracingEndToEnd, ATracedModuleIsStoredAndReplaysOnTheNextLaunch) {
     PlotData::registerStoredClass();
     const std::string dir = testsupport::freshTempDir("e2e-tracing");
@@ -154,11 +124,11 @@ TEST(TracingEndToEnd, ATracedModuleIsStoredAndReplaysOnTheNextLaunch) {
                                         "--until", "30", "--draw-shots-only"}),
               0);
     const std::string full = shots + "/replay-full.png";
-    const std::uint32_t brush = pixelAt(full, int(firstPt.x), int(firstPt.y));
-    const int before = pixelsOf(shots + "/replay-state.png", brush);
-    const int cleared = pixelsOf(shots + "/replay-cleared.png", brush);
-    const int half = pixelsOf(shots + "/replay-half.png", brush);
-    const int after = pixelsOf(full, brush);
+    const std::uint32_t brush = testsupport::rgbInPng(full, int(firstPt.x), int(firstPt.y));
+    const int before = testsupport::countRgbInPng(shots + "/replay-state.png", brush);
+    const int cleared = testsupport::countRgbInPng(shots + "/replay-cleared.png", brush);
+    const int half = testsupport::countRgbInPng(shots + "/replay-half.png", brush);
+    const int after = testsupport::countRgbInPng(full, brush);
     EXPECT_GT(before, 1000);
     EXPECT_LT(cleared, before / 20);
     EXPECT_GT(half, cleared);

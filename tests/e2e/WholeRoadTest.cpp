@@ -19,12 +19,10 @@
 #include "tests/support/AppRun.hpp"
 #include "tests/support/AssetFixtures.hpp"
 #include "tests/support/CleanState.hpp"
+#include "tests/support/PngPixels.hpp"
 #include "tests/support/TestPaths.hpp"
 
 #include <gtest/gtest.h>
-
-#include <SDL.h>
-#include <SDL_image.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -37,23 +35,6 @@ using testsupport::AppRun;
 
 constexpr std::uint32_t FIRST_BADGE_EARNED = 0xFFC078; // badge 0's face when earned
 constexpr double STRIP_TOP = 637;
-
-// Pixels of a colour below a stage line (desktop: one pixel a point).
-int pixelsBelow(const std::string& png, std::uint32_t rgb, double top) {
-    SDL_Surface* loaded = IMG_Load(png.c_str());
-    if (!loaded) return -1;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    int count = 0;
-    for (int y = int(top); y < s->h; ++y) {
-        auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(s->pixels) +
-                                                           y * s->pitch);
-        for (int x = 0; x < s->w; ++x)
-            count += (row[x] & 0xFFFFFF) == rgb;
-    }
-    SDL_FreeSurface(s);
-    return count;
-}
 
 // The app in this process, each touch written down for the frame that delivers it.
 struct Recorder {
@@ -178,8 +159,10 @@ TEST_F(WholeRoad, FromTheFirstLaunchToTheFirstBadgeInTheChest) {
     runtime::KeyValueStore db(replayed + "/store.db");
     EXPECT_EQ(db.get("lang-6", "prefLangKey"), runtime::StoreValue(std::string("eng")));
     EXPECT_EQ(db.get("mod-22-c00", Module::FIELD_COMPLETE), runtime::StoreValue(true));
-    EXPECT_GT(pixelsBelow(shot("road-award"), FIRST_BADGE_EARNED, 0), 1500) << "the award";
-    EXPECT_GT(pixelsBelow(shot("road-strip"), FIRST_BADGE_EARNED, STRIP_TOP), 1500);
+    EXPECT_GT(testsupport::countRgbInPng(shot("road-award"), FIRST_BADGE_EARNED, 0, int(0)), 1500)
+        << "the award";
+    EXPECT_GT(testsupport::countRgbInPng(shot("road-strip"), FIRST_BADGE_EARNED, 0, int(STRIP_TOP)),
+              1500);
 
     testsupport::CleanState::reset();
     Recorder again(recorded);
@@ -189,7 +172,9 @@ TEST_F(WholeRoad, FromTheFirstLaunchToTheFirstBadgeInTheChest) {
     again.openChest();
     again.shot("road-strip-again");
     ASSERT_EQ(replay(again, replayed, "second"), 0);
-    EXPECT_GT(pixelsBelow(shot("road-strip-again"), FIRST_BADGE_EARNED, STRIP_TOP), 1500);
+    EXPECT_GT(
+        testsupport::countRgbInPng(shot("road-strip-again"), FIRST_BADGE_EARNED, 0, int(STRIP_TOP)),
+        1500);
 }
 
 } // namespace

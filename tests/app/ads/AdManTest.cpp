@@ -33,9 +33,10 @@ ads::TestNetwork& network() {
     return ads::TestNetwork::ref();
 }
 
-// The whole app with the test network set by `spec`, run until the adverts are on.
+// The whole app with the test network set by `behaviour`, run until the adverts are on.
 struct AdRun {
-    explicit AdRun(const std::string& spec, bool waitForStart = true) : app("", {"--ads", spec}) {
+    explicit AdRun(const std::string& behaviour, bool waitForStart = true)
+        : app("", {"--ads", behaviour}) {
         // A still scene in place of the splash, which would ask for consent by itself.
         app.standIn(Scenes::SCENE_SPLASH);
         if (waitForStart) {
@@ -175,20 +176,21 @@ TEST(AdManPacing, TrackingStartsOnceAndCountsNothingByItself) {
 // ---- start-up
 
 TEST(AdManStart, StaysOffWithoutAClientOrPlayServices) {
-    const std::string specs[] = {"off", "play-services=missing", "play-services=fixable",
-                                 "interstitial=unsupported"};
-    for (const auto& spec : specs) {
-        SCOPED_TRACE(spec);
+    const std::string behaviours[] = {"off", "play-services=missing", "play-services=fixable",
+                                      "interstitial=unsupported"};
+    for (const auto& behaviour : behaviours) {
+        SCOPED_TRACE(behaviour);
         EXPECT_EXIT(
             {
-                AdRun run(spec, false);
+                AdRun run(behaviour, false);
                 run.app.step(120);
                 bool off = !AdMan::ref().isEnabled() &&
                            AdMan::ref().showBannerAtBottom().isEmpty() &&
                            AdMan::ref().presentConsentFormIfRequired() == 0 &&
                            !AdMan::ref().manuallyLaunchInterstitialIfNeeded();
                 AdMan::ref().hideBanner();
-                bool dialog = network().playServicesDialogs() == (spec == "play-services=fixable");
+                bool dialog =
+                    network().playServicesDialogs() == (behaviour == "play-services=fixable");
                 std::exit(off && dialog ? 0 : 1);
             },
             ::testing::ExitedWithCode(0), "");
@@ -210,7 +212,7 @@ TEST(AdManStart, TagsRequestsForChildrenWithTheContentRating) {
 
 TEST(AdManConsent, AnswersByWhatTheNetworkKnows) {
     struct Case {
-        std::string spec;
+        std::string behaviour;
         bool waitForForm; // else only for the start
         int answer;
     };
@@ -223,13 +225,13 @@ TEST(AdManConsent, AnswersByWhatTheNetworkKnows) {
         {"consent=required,consent-update=fail,delay=0.2", false, -1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.spec);
+        SCOPED_TRACE(c.behaviour);
         EXPECT_EXIT(
             {
-                AdRun run(c.spec);
+                AdRun run(c.behaviour);
                 if (c.waitForForm)
                     run.app.runUntil([] { return AdMan::ref().consentFormLoadedOK(); }, 5);
-                else if (c.answer == -1 && c.spec.find("delay=0.2") != std::string::npos)
+                else if (c.answer == -1 && c.behaviour.find("delay=0.2") != std::string::npos)
                     run.app.step(120); // the failure has come back
                 int answer = AdMan::ref().presentConsentFormIfRequired();
                 std::exit(answer == c.answer && (answer == 1) == bool(run.alert()) ? 0 : 1);

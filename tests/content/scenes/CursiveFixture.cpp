@@ -55,7 +55,7 @@ struct Art {
     bool ui = false;
 };
 
-std::vector<Art> artOf(const ModuleSpec& m) {
+std::vector<Art> artOf(const ModuleSetup& m) {
     const std::string& K = m.key;
     std::vector<Art> art = {{"cv-guide-" + K, 512, 384, 400, 400},
                             {"cv-char-" + K, 512, 384, 110, 110},
@@ -73,7 +73,7 @@ std::vector<Art> artOf(const ModuleSpec& m) {
     return art;
 }
 
-void writeLayout(const fs::path& assets, const ModuleSpec& m) {
+void writeLayout(const fs::path& assets, const ModuleSetup& m) {
     json table =
         json::parse(std::ifstream(fs::path(testsupport::assetsDir()) / "data/textures.json"));
     const std::string atlas = prefixOf(m.key) + "-" + m.key;
@@ -112,7 +112,7 @@ void writeAtlas(const fs::path& dir, const std::string& base, const std::vector<
     xml << "</TextureAtlas>\n";
 }
 
-void writeAtlases(const fs::path& assets, const ModuleSpec& m) {
+void writeAtlases(const fs::path& assets, const ModuleSetup& m) {
     const std::string atlas = prefixOf(m.key) + "-" + m.key;
     std::vector<Art> art, ui;
     for (const auto& a : artOf(m))
@@ -124,7 +124,7 @@ void writeAtlases(const fs::path& assets, const ModuleSpec& m) {
         writeAtlas(dir, atlas + "-ui" + (v == 1 ? "~1x" : v == 2 ? "~2x" : "~1.5x"), ui, v);
 }
 
-void writeSkeleton(const fs::path& assets, const ModuleSpec& m) {
+void writeSkeleton(const fs::path& assets, const ModuleSetup& m) {
     const std::string slot = "anim-" + m.key + "-body";
     json anims = {{"idle", {{"duration", 1}}}, {"add", {{"duration", 1}}}};
     if (m.feature)
@@ -141,7 +141,7 @@ void writeSkeleton(const fs::path& assets, const ModuleSpec& m) {
     testsupport::writeText((assets / "anim" / (m.key + ".json")).string(), skel.dump());
 }
 
-void writeSounds(const fs::path& assets, const ModuleSpec& m) {
+void writeSounds(const fs::path& assets, const ModuleSetup& m) {
     const fs::path a = assets / "audio";
     const std::string& K = m.key;
     for (const char* s : {"cursive-prompt", "cursive-is-for", "dot-pop"})
@@ -180,7 +180,7 @@ std::string uniqueTempDir(const std::string& tag) {
     return pattern;
 }
 
-std::string makeAssets(const ModuleSpec& m) {
+std::string makeAssets(const ModuleSetup& m) {
     const fs::path assets = fs::path(uniqueTempDir("cursive-assets")) / "assets";
     const std::string atlas = prefixOf(m.key) + "-" + m.key;
     std::vector<fs::path> own = {assets / "data/textures.json",
@@ -223,9 +223,9 @@ json strokeFile(const std::vector<json>& strokes) {
     return {{"strokes", strokes}};
 }
 
-TraceRun::TraceRun(const ModuleSpec& m, const std::string& dataDir,
+TraceRun::TraceRun(const ModuleSetup& m, const std::string& dataDir,
                    std::vector<std::string> extraArgs)
-    : spec(m) {
+    : setup(m) {
     if (!m.usePack) {
         const std::string assets = makeAssets(m);
         ownFolders.push_back(fs::path(assets).parent_path().string());
@@ -273,7 +273,7 @@ void TraceRun::open(bool fromMenu) {
         Navi::ref().openScene(Scenes::SCENE_CURSIVE_MENU);
         arrive("CursiveMenu");
     }
-    Navi::ref().openScene(Scenes::SCENE_CURSIVE, false, nullptr, ConfigData{{"modKey", spec.key}});
+    Navi::ref().openScene(Scenes::SCENE_CURSIVE, false, nullptr, ConfigData{{"modKey", setup.key}});
     arrive("Cursive");
     arrivedAt = app->arrivals.back().second;
     held = app->current()->sharedPtr();

@@ -19,7 +19,7 @@ namespace cursivefixture {
 // 400 x 400 art points on the board centre, the letter 110 wide, the start dot 40 wide and
 // the other dots 24; on the 1024 x 768 desktop one art point is one stage point, and a stroke
 // point (x, y) lands at (x / 2, y / 2).
-struct ModuleSpec {
+struct ModuleSetup {
     std::string key = "c05";
     nlohmann::json strokes;
     bool word = false;
@@ -32,7 +32,7 @@ struct ModuleSpec {
 
 std::string uniqueTempDir(const std::string& tag);
 // A fresh assets folder; the pack's own files are linked, not copied.
-std::string makeAssets(const ModuleSpec& module);
+std::string makeAssets(const ModuleSetup& module);
 
 // A straight stroke between two stage points, as a stroke file holds it.
 nlohmann::json straightStroke(double x0, double y0, double x1, double y1);
@@ -41,7 +41,7 @@ nlohmann::json strokeFile(const std::vector<nlohmann::json>& strokes);
 
 // The app on those assets, with stand-ins for the home screen and the module menu.
 struct TraceRun {
-    explicit TraceRun(const ModuleSpec& spec, const std::string& dataDir = "",
+    explicit TraceRun(const ModuleSetup& setup, const std::string& dataDir = "",
                       std::vector<std::string> extraArgs = {});
     // Takes the folders it made away again.
     ~TraceRun();
@@ -67,7 +67,7 @@ struct TraceRun {
     // What the stand-ins were last opened with.
     ConfigData menuConfig, homeConfig;
 
-    ModuleSpec spec;
+    ModuleSetup setup;
     std::unique_ptr<testsupport::AppRun> app;
     double arrivedAt = 0;
     std::shared_ptr<display::DisplayObject> held;

@@ -52,7 +52,7 @@ struct Timeline {
 };
 
 TEST(CursiveIntro, ALetterWithInformationWordAndFeatureFirstOpened) {
-    ModuleSpec m;
+    ModuleSetup m;
     m.word = m.info = m.anim = m.feature = true;
     m.strokes = oneStroke();
     TraceRun run(m);
@@ -98,7 +98,7 @@ class CursivePlainIntro : public testing::TestWithParam<PlainCase> {};
 // Step 2 comes 0.7 s after step 1 (1.5 s, where the second worked example says 1.3 s), and the
 // later steps follow from it; a shape waits 0.1 s in step 3 where a letter waits 1.5 s.
 TEST_P(CursivePlainIntro, StepsFollowTheirDelays) {
-    ModuleSpec m;
+    ModuleSetup m;
     m.key = GetParam().key;
     m.strokes = oneStroke();
     TraceRun run(m);
@@ -132,7 +132,7 @@ bool anyFeedbackPlaying() {
 }
 
 TEST(CursiveOutro, ThePraisedDrawingRunsThePresentationAndFliesToItsSlot) {
-    ModuleSpec m;
+    ModuleSetup m;
     m.word = true;
     m.strokes = oneStroke();
     TraceRun run(m);

@@ -29,8 +29,8 @@ std::string fileOf(const std::string& key) {
 }
 
 // The pack's own module when its atlas is there, else the fixture's art over the pack's file.
-ModuleSpec packModule(const std::string& key) {
-    ModuleSpec m;
+ModuleSetup packModule(const std::string& key) {
+    ModuleSetup m;
     m.key = key;
     m.usePack = std::filesystem::exists(testsupport::assetsDir() + "/textureatlases/" +
                                         fileOf(key) + "~1x.xml");

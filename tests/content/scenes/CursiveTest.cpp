@@ -25,8 +25,8 @@ using Phase = runtime::TouchPhase;
 
 constexpr double FRAME = testsupport::AppRun::FRAME;
 
-ModuleSpec oneStroke() {
-    ModuleSpec m;
+ModuleSetup oneStroke() {
+    ModuleSetup m;
     m.strokes = strokeFile({straightStroke(412, 384, 612, 384)});
     return m;
 }
@@ -255,7 +255,7 @@ void reach(TraceRun& run, State state) {
 TEST_P(CursiveExits, LeaveFromEveryStateWithoutAFlyingDrawing) {
     const auto [state, exit] = GetParam();
     // With the animation, which goes on playing, clipped, until the scene is released.
-    ModuleSpec m = oneStroke();
+    ModuleSetup m = oneStroke();
     m.word = m.anim = m.feature = true;
     TraceRun run(m);
     const bool finished = state == State::ReplayState || state == State::Replaying;

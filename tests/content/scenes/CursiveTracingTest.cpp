@@ -20,8 +20,8 @@ using Phase = runtime::TouchPhase;
 constexpr double FRAME = testsupport::AppRun::FRAME;
 
 // One straight stroke of five dots at y 384: x 412, 457.2, 506.5, 556.2 and 612.
-ModuleSpec fiveDots(const std::string& key = "c05") {
-    ModuleSpec m;
+ModuleSetup fiveDots(const std::string& key = "c05") {
+    ModuleSetup m;
     m.key = key;
     m.strokes = strokeFile({straightStroke(412, 384, 612, 384)});
     return m;
@@ -29,7 +29,7 @@ ModuleSpec fiveDots(const std::string& key = "c05") {
 
 // The module open with its first stroke's input open.
 struct Tracing {
-    explicit Tracing(ModuleSpec m = fiveDots()) : run(m) {
+    explicit Tracing(ModuleSetup m = fiveDots()) : run(m) {
         run.open();
         EXPECT_TRUE(run.runUntilInputOpen());
     }
@@ -146,7 +146,7 @@ TEST(CursiveTracing, RestartDuringCheckOffLetsThePopOutsFinish) {
 }
 
 TEST(CursiveTracing, RestartWhileALaterStrokesDotsRiseTakesThemAwayAtOnce) {
-    ModuleSpec m = fiveDots();
+    ModuleSetup m = fiveDots();
     m.strokes =
         strokeFile({straightStroke(412, 384, 612, 384), straightStroke(412, 484, 612, 484)});
     Tracing t(m);
@@ -168,7 +168,7 @@ TEST(CursiveTracing, RestartWhileALaterStrokesDotsRiseTakesThemAwayAtOnce) {
 }
 
 TEST(CursiveTracing, EveryDotOfTheNextStrokeRisesAfterACompletedOne) {
-    ModuleSpec m = fiveDots();
+    ModuleSetup m = fiveDots();
     m.strokes =
         strokeFile({straightStroke(412, 384, 612, 384), straightStroke(412, 484, 712, 484)});
     Tracing t(m);
@@ -215,7 +215,7 @@ TEST(CursiveTracing, TwelveDotsRiseOneAfterAnotherWhileTheInputOpens) {
     };
     while (count(length) != 12)
         length += 1;
-    ModuleSpec m;
+    ModuleSetup m;
     m.strokes = strokeFile({straightStroke(512 - length / 2, 384, 512 + length / 2, 384)});
     TraceRun run(m);
     run.open();

@@ -28,12 +28,12 @@ TEST(TestNetworkBehaviour, ReadsEverySetting) {
 }
 
 TEST(TestNetworkBehaviour, RefusesWhatItDoesNotKnow) {
-    for (const std::string spec : {"consent=maybe", "banner=", "banner=fill/x", "banner=-3",
+    for (const std::string text : {"consent=maybe", "banner=", "banner=fill/x", "banner=-3",
                                    "delay=soon", "delay=-1", "colour=red", "consent", "form=2"}) {
-        EXPECT_THROW(TestNetworkBehaviour::parse(spec), std::invalid_argument) << spec;
-        EXPECT_THROW(runtime::parseOptions(std::vector<std::string>{"--ads", spec}),
+        EXPECT_THROW(TestNetworkBehaviour::parse(text), std::invalid_argument) << text;
+        EXPECT_THROW(runtime::parseOptions(std::vector<std::string>{"--ads", text}),
                      runtime::UsageError)
-            << spec;
+            << text;
     }
     EXPECT_EQ(runtime::parseOptions(std::vector<std::string>{"--ads", "banner=3"}).ads, "banner=3");
 }
