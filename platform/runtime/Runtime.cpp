@@ -530,7 +530,8 @@ void Runtime::step() {
         m.lastCounter = c;
     }
     m.clock = m.options.headless ? double(++m.frameIndex) / 60 : m.clock + dt;
-    if (m.window) m.pollSdl(*this);
+    // Headless too: SDL turns SIGTERM and SIGINT into a quit event, which must be read.
+    m.pollSdl(*this);
     m.playScript(*this);
     m.runPosted();
     m.runTimers();

@@ -1,5 +1,6 @@
 #include "platform/runtime/Runtime.hpp"
 #include "platform/runtime/SoundSystem.hpp"
+#include "tests/support/AppProcess.hpp"
 #include "tests/support/AssetFixtures.hpp"
 #include "tests/support/TestPaths.hpp"
 
@@ -8,9 +9,14 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 using namespace runtime;
@@ -202,4 +208,44 @@ TEST(App, FrameLogNamesEachFrameTheStageAndHowTheRunEnded) {
         });
         EXPECT_TRUE(stageLine) << reason;
     }
+}
+
+namespace {
+
+std::vector<std::string> linesOf(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+} // namespace
+
+// A headless run must stop when it is asked to, as a windowed one does when it is closed.
+TEST(App, AHeadlessRunEndsOnSigterm) {
+    std::string dir = testsupport::freshTempDir("sigterm");
+    std::string log = dir + "/frames.log";
+    pid_t pid = testsupport::startApp(dir, {"--until", "600", "--frame-log", log});
+    ASSERT_GT(pid, 0);
+    auto waitFor = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 600; ++i) {
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    };
+    EXPECT_TRUE(waitFor([&] { return linesOf(log).size() > 30; })) << "the run never got going";
+    kill(pid, SIGTERM);
+    int status = 0;
+    bool ended = waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    ASSERT_TRUE(ended) << "SIGTERM left the run going";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    auto lines = linesOf(log);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().substr(lines.back().rfind(' ') + 1), "closed");
 }
