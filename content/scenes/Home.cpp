@@ -17,6 +17,7 @@
 #include "content/models/Activity.hpp"
 #include "content/sprites/ActivityCard.hpp"
 #include "content/sprites/BadgeListManager.hpp"
+#include "content/sprites/HoldLock.hpp"
 #include "content/sprites/PageScroll.hpp"
 #include "content/sprites/Treasure.hpp"
 #include "content/themes/AppTheme.hpp"
@@ -32,6 +33,8 @@ const std::string PSD = "home.psd";
 const std::string CHEST_PSD = "treasure-chest.psd";
 const std::string SLIDE_SFX = "home-slide";
 const std::string PROMPT_SFX = "home-prompt";
+const std::string HOLD_LOCK_DOT = "home-parent-gate-dot";
+constexpr double HOLD_LOCK_DOT_SCALE = 0.5;
 
 // The pattern is tiled by the scene, the dot belongs to the hold locks, and the cards build
 // their own layers.
@@ -94,11 +97,32 @@ void Home::placeCornerButtons() {
     const double y = MathsUtils::round(settings->height() / 2 + gap);
     settings->setPosition(MathsUtils::round(Scaler::stageW - settings->width() / 2 - gap), y);
     info->setPosition(MathsUtils::round(info->width() / 2 + gap), y);
-    for (const auto& btn : {settings, info}) {
+    for (const auto& btn : {settings, info})
         DispoHelper::savePos(*btn);
+    if (holdLockEnabled) {
+        addHoldLocks({settings, info});
+        return;
+    }
+    for (const auto& btn : {settings, info}) {
         btn->onStateChangeCallback = [](Btn& b) {
             b.setScale(b.state() == display::ButtonState::DOWN ? AppTheme::BTN_DOWN_SCALE : 1);
         };
+    }
+}
+
+void Home::addHoldLocks(const std::vector<std::shared_ptr<Btn>>& btns) {
+    auto weak = weakSelf();
+    auto opener = [weak](bool behindGate) {
+        return [weak, behindGate](HoldLock& lock) {
+            auto self = weak.lock();
+            if (self && !self->disposed() && lock.btn)
+                self->openCornerScene(lock.btn->name(), behindGate);
+        };
+    };
+    for (const auto& btn : btns) {
+        auto dot = std::make_shared<Img>(HOLD_LOCK_DOT, DispoHelper::AssetMans{assets.get()});
+        dot->setScale(HOLD_LOCK_DOT_SCALE);
+        holdLocks.push_back(HoldLock::create(btn, opener(false), dot, opener(true)));
     }
 }
 
@@ -191,11 +215,19 @@ void Home::playSlide() {
 void Home::onTriggered(display::Event& event) {
     event.stopPropagation();
     auto* from = dynamic_cast<display::DisplayObject*>(event.target());
-    if (!from || holdLockEnabled) return;
-    if (from->name() == SETTINGS_BTN)
-        openBehindGate(Scenes::SCENE_SETTINGS, SceneTrans::DIR_RIGHT);
-    else if (from->name() == INFO_BTN)
-        openBehindGate(Scenes::SCENE_INFO, SceneTrans::DIR_LEFT);
+    // Guarded buttons open only through their locks.
+    if (from && holdLocks.empty()) openCornerScene(from->name(), true);
+}
+
+void Home::openCornerScene(const std::string& btnName, bool behindGate) {
+    const bool settings = btnName == SETTINGS_BTN;
+    if (!settings && btnName != INFO_BTN) return;
+    const SceneClass& cls = settings ? Scenes::SCENE_SETTINGS : Scenes::SCENE_INFO;
+    const Point dir = settings ? SceneTrans::DIR_RIGHT : SceneTrans::DIR_LEFT;
+    if (behindGate)
+        openBehindGate(cls, dir);
+    else
+        Navi::ref().openScene(cls, true, std::make_shared<SceneTrans>(SceneTrans::TRANS_PAN, dir));
 }
 
 void Home::openBehindGate(const SceneClass& sceneClass, const Point& dir) {
@@ -215,6 +247,8 @@ void Home::openBehindGate(const SceneClass& sceneClass, const Point& dir) {
 
 void Home::onWillArrive(bool fromModal) {
     Scene::onWillArrive(fromModal);
+    for (const auto& lock : holdLocks)
+        lock->relock();
     // The settings may have reset progress or changed the language.
     if (!fromModal || !Navi::ref().currentSceneIsClass(Scenes::SCENE_SETTINGS)) return;
     for (const auto& card : activityCards)
@@ -260,6 +294,9 @@ void Home::onWillExit(bool toModal) {
 void Home::dispose() {
     if (treasure) treasure->dispose();
     if (badgeListManager) badgeListManager->dispose();
+    for (const auto& lock : holdLocks)
+        lock->dispose();
+    holdLocks.clear();
     for (const auto& card : activityCards)
         card->dispose();
     if (assets) assets->purge();

@@ -10,6 +10,8 @@
 class ActivityCard;
 class AssetMan;
 class BadgeListManager;
+class Btn;
+class HoldLock;
 class PageScroll;
 class Treasure;
 namespace display {
@@ -29,13 +31,18 @@ public:
     static constexpr double BG_PATTERN_ROT_RANGE = 180;
     static constexpr double SLIDE_VOLUME = 0.4;
     static constexpr double PROMPT_DELAY = 0.1;
-    static constexpr bool holdLockEnabled = false;
+    // Hold locks guard the corner buttons in place of the parental gate when this is set
+    // before a Home is built; the shipped app keeps it off.
+    static inline bool holdLockEnabled = false;
     static inline const std::string SETTINGS_BTN = "home-settings-btn-ui";
     static inline const std::string INFO_BTN = "home-info-btn-ui";
 
     // Set on the first arrival of a Home in this run.
     static inline bool everLoaded = false;
-    static void resetForTests() { everLoaded = false; }
+    static void resetForTests() {
+        everLoaded = false;
+        holdLockEnabled = false;
+    }
 
     explicit Home(const ConfigData& configData);
     ~Home() override;
@@ -57,6 +64,8 @@ public:
     std::unique_ptr<Treasure> treasure;
     std::unique_ptr<BadgeListManager> badgeListManager;
     double activityCardCenterY = 0;
+    // Only filled when hold locks are on.
+    std::vector<std::shared_ptr<HoldLock>> holdLocks;
     int lastSelIndex = -1;
 
 protected:
@@ -69,6 +78,8 @@ private:
     void makeCarousel();
     void makeChest();
     void onTriggered(display::Event& event);
+    void addHoldLocks(const std::vector<std::shared_ptr<Btn>>& btns);
+    void openCornerScene(const std::string& btnName, bool behindGate);
     void openBehindGate(const SceneClass& sceneClass, const Point& dir);
     void openActivity(int index);
     void playSlide();

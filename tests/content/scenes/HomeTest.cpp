@@ -2,6 +2,7 @@
 
 #include "app/ads/AdMan.hpp"
 #include "app/core/Navi.hpp"
+#include "app/core/Scaler.hpp"
 #include "app/display/Btn.hpp"
 #include "app/display/Img.hpp"
 #include "app/media/AudioMan.hpp"
@@ -12,6 +13,7 @@
 #include "content/models/Module.hpp"
 #include "content/sprites/ActivityCard.hpp"
 #include "content/sprites/BadgeListManager.hpp"
+#include "content/sprites/HoldLock.hpp"
 #include "content/sprites/PageScroll.hpp"
 #include "content/sprites/Treasure.hpp"
 #include "platform/display/MeshBatch.hpp"
@@ -50,7 +52,8 @@ TEST(HomeCards, ScaleAndStarAlphaFollowTheDistanceFromTheMiddle) {
 
 // The real app started on the home screen, the module menu and the tracing scene stood in.
 struct HomeRun {
-    explicit HomeRun(const std::string& selectKey = "") {
+    explicit HomeRun(const std::string& selectKey = "", std::vector<std::string> args = {})
+        : app("", withHome(std::move(args))) {
         for (const auto* cls : {&Scenes::SCENE_CURSIVE_MENU, &Scenes::SCENE_CURSIVE})
             app.standIn(*cls);
         EXPECT_TRUE(app.runUntilArrived("Home"));
@@ -64,8 +67,12 @@ struct HomeRun {
             cfg);
         EXPECT_TRUE(app.runUntilArrived(cls.name()));
     }
+    static std::vector<std::string> withHome(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--scene", "Home"});
+        return args;
+    }
     static constexpr double CARD_Y = 354;
-    AppRun app{"", {"--scene", "Home"}};
+    AppRun app;
 };
 
 TEST(HomeScreen, CardsStandInCatalogueOrderWithTheirShadowsAndStars) {
@@ -195,6 +202,50 @@ TEST(HomeScreen, TheCornerButtonsOpenTheirModalsOnlyAfterTheParentalGate) {
         EXPECT_TRUE(Navi::ref().current()->isModal);
         Navi::ref().dismissModal();
         EXPECT_TRUE(run.app.runUntilArrived("Home"));
+    }
+}
+
+// Hold locks are off in the shipped app; a Home built with them on guards its corner buttons.
+void holdTheSettingsButton(const std::string& device) {
+    Home::holdLockEnabled = true;
+    HomeRun run("", device == "phone" ? std::vector<std::string>{"--device", "phone"}
+                                      : std::vector<std::string>{});
+    auto& home = run.home();
+    ASSERT_EQ(home.holdLocks.size(), 2u);
+    auto& lock = *home.holdLocks[0];
+    auto& links = Navi::ref().outsideLinks();
+    auto b = home.getChildByName<Btn>(Home::SETTINGS_BTN)->bounds();
+    const double x = b.x + b.width / 2, y = b.y + b.height / 2;
+    run.app.tap(x, y);
+    run.app.step(int(1 / FRAME));
+    EXPECT_EQ(run.app.nextName(), "");
+    EXPECT_FALSE(links.parentalGate());
+    run.app.touch(int(TouchPhase::Began), x, y);
+    run.app.step(int(1.5 / FRAME));
+    const int ring = HoldLock::ringDotCount(lock.btn->width(), Scaler::defaultCoordSpaceFactor);
+    EXPECT_EQ(lock.numQuads(), HoldLock::shownDotCount(ring, 0.5));
+    run.app.shot("home-hold-lock-" + device);
+    run.app.step(int(1.5 / FRAME) + 1);
+    EXPECT_EQ(run.app.nextName(), "Settings");
+    EXPECT_FALSE(links.parentalGate());
+    run.app.touch(int(TouchPhase::Ended), x, y);
+    ASSERT_TRUE(run.app.runUntilArrived("Settings"));
+    EXPECT_TRUE(Navi::ref().current()->isModal);
+    Navi::ref().dismissModal();
+    ASSERT_TRUE(run.app.runUntilArrived("Home"));
+    EXPECT_TRUE(lock.locked && lock.numQuads() == 0) << "relocked on arrival";
+    // Three quick taps are the adults' road: the gate.
+    for (int i = 0; i < 3; ++i)
+        run.app.tap(x, y);
+    EXPECT_TRUE(links.parentalGate());
+    EXPECT_EQ(run.app.nextName(), "");
+}
+
+TEST(HomeScreen, WithHoldLocksAHoldOpensTheSettingsWithoutTheGateAndATapNothing) {
+    for (const std::string device : {"desktop", "phone"}) {
+        SCOPED_TRACE(device);
+        holdTheSettingsButton(device);
+        testsupport::CleanState::reset();
     }
 }
 
