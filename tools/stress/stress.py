@@ -32,6 +32,7 @@ from window import window_run  # noqa: E402
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 LEVELS = ("fresh", "partial", "full")
+FIRST = "first"  # the app's own first scene, as on a launch
 
 
 def write_lines(path, lines):
@@ -71,8 +72,9 @@ class Runner:
 
     # --- random input -----------------------------------------------------------------------
 
-    def monkey_case(self, seed, device, level):
-        name = f"monkey-{device}-{level}-{seed}"
+    def monkey_case(self, seed, device, level, scene):
+        start = [] if scene == FIRST else ["--scene", scene]
+        name = f"monkey-{device}-{level}-{seed}" + ("" if scene == FIRST else f"-{scene}")
         case = os.path.join(self.work, name)
         data = os.path.join(case, "data")
         os.makedirs(case, exist_ok=True)
@@ -88,8 +90,9 @@ class Runner:
             inp, log = os.path.join(case, f"in-{starts}.txt"), os.path.join(case, f"f-{starts}.log")
             write_lines(inp, shifted(lines, offset))
             # The app's own draws come from the seed too, so a faulty case replays exactly.
+            # A restart after a back key begins where a relaunch does, at the app's first scene.
             out = self.app.run(data, device, until=seconds - offset, input_file=inp, frame_log=log,
-                               extra=["--seed", str(seed)])
+                               extra=["--seed", str(seed)] + (start if starts == 1 else []))
             scenes += out.log.scenes()
             if out.status != 0 or out.sanitizer_fault:
                 return name, [f"start {starts} ended with status {out.status}:\n" +
@@ -115,8 +118,9 @@ class Runner:
         return check_kept(before, after) + check_progress(after, stage)
 
     def monkey(self):
-        cases = [(seed, dev, lvl) for seed in self.args.seeds for dev in self.args.devices
-                 for lvl in self.args.levels]
+        cases = [(seed, dev, lvl, scene) for seed in self.args.seeds
+                 for dev in self.args.devices for lvl in self.args.levels
+                 for scene in self.args.scenes]
         for dev in self.args.devices:
             self.stage(dev)
         return self.parallel(self.monkey_case, cases)
@@ -228,6 +232,8 @@ def parse(argv):
     p.add_argument("--levels", type=lambda s: s.split(","), default=list(LEVELS))
     p.add_argument("--seconds", type=float, default=40, help="app seconds a case")
     p.add_argument("--pace", choices=["child", "fast"], default="child")
+    p.add_argument("--scenes", type=lambda s: s.split(","), default=[FIRST],
+                   help="monkey: scenes to start in (--scene), or 'first' for a plain launch")
     p.add_argument("--kills", type=int, default=20)
     p.add_argument("--jobs", type=int, default=max(1, (os.cpu_count() or 2) // 2))
     p.add_argument("--keep", action="store_true", help="keep --work even when all pass")
