@@ -151,7 +151,7 @@ void Cursive::build() {
     wordExists = assets->doesTextureExist("cv-word-" + K);
     buildPictures();
     initCursive();
-    if (module->complete() && module->plotData()) {
+    if (hasDrawing()) {
         module->plotData()->plotToMesh(*drawCanvas, *drawDot, *drawStroke, drawStrokeNaturalW);
         drawCanvas->setScale(module->plotData()->guideToCharScale);
         character->setVisible(false);
@@ -207,7 +207,7 @@ void Cursive::hideWhatTheMenuFlies() {
     if (!Navi::ref().currentSceneIsClass(Scenes::SCENE_CURSIVE_MENU)) return;
     getChildByName(TX_HOME_BTN)->setVisible(false);
     getChildByName(TX_BACK_BTN)->setVisible(false);
-    subjectFor(module->complete())->setVisible(false);
+    subjectFor(hasDrawing())->setVisible(false);
 }
 
 void Cursive::layBgPattern() {
@@ -231,9 +231,15 @@ void Cursive::onDidArrive(bool fromModal) {
         ConstantHolder::ref().purge();
         getChildByName(TX_HOME_BTN)->setVisible(true);
         getChildByName(TX_BACK_BTN)->setVisible(true);
-        subjectFor(module->complete())->setVisible(true);
+        subjectFor(hasDrawing())->setVisible(true);
     }
-    seq0(module->complete());
+    seq0(hasDrawing());
+}
+
+// A module marked complete without a drawing (a start straight into the award does that) is
+// traced afresh: there is nothing to present or replay.
+bool Cursive::hasDrawing() const {
+    return module->complete() && module->plotData();
 }
 
 std::shared_ptr<display::DisplayObject> Cursive::subjectFor(bool withPlotLine) const {

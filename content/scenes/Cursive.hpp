@@ -251,6 +251,7 @@ private:
     double lowestBelowCharReg() const;
     // The drawing canvas in drawing mode, else the letter picture.
     std::shared_ptr<display::DisplayObject> subjectFor(bool withPlotLine) const;
+    bool hasDrawing() const;
     // A call of a step that does nothing once the scene is gone.
     std::function<void()> call(void (Cursive::*step)());
 

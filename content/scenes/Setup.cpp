@@ -37,11 +37,18 @@ void Setup::onPoolProgress(double ratio) {
 
 void Setup::onDidArrive(bool fromModal) {
     Scene::onDidArrive(fromModal);
+    auto pan = std::make_shared<SceneTrans>(SceneTrans::TRANS_PAN);
+    // A start straight into the settings or the information screen has closed it: go home,
+    // where those screens come from.
+    if (fromModal) return Navi::ref().openScene(Scenes::SCENE_HOME, false, pan, nullptr);
     BadgeMan::ref().onCoreAssetsLoaded();
     // The splash's transition is the first screen view.
     AnalyticsMan::ref().beginTracking();
-    Navi::ref().openScene(firstScene(), false, std::make_shared<SceneTrans>(SceneTrans::TRANS_PAN),
-                          nullptr);
+    const SceneClass first = firstScene();
+    // Those two only ever open as modal scenes; closed any other way they would have nothing
+    // to go back to.
+    const bool modal = first == Scenes::SCENE_SETTINGS || first == Scenes::SCENE_INFO;
+    Navi::ref().openScene(first, modal, pan, nullptr);
 }
 
 SceneClass Setup::firstScene() {

@@ -114,6 +114,18 @@ TEST_P(CursiveReplay, RedrawsTheDrawingInSixAndAHalfSeconds) {
 
 INSTANTIATE_TEST_SUITE_P(Lengths, CursiveReplay, testing::Values(50, 500, 5000));
 
+// A start straight into the badge award marks its module complete with no drawing.
+TEST(Cursive, ACompleteModuleWithoutADrawingIsTracedAfresh) {
+    TraceRun run(oneStroke());
+    ASSERT_TRUE(run.app->runUntilArrived("Splash", 120));
+    moduleOf("c05")->setComplete(true);
+    run.open();
+    ASSERT_TRUE(run.traceAll());
+    EXPECT_TRUE(moduleOf("c05")->complete());
+    ASSERT_TRUE(moduleOf("c05")->plotData());
+    EXPECT_GT(moduleOf("c05")->plotData()->pts.size(), 2u);
+}
+
 TEST(Cursive, AReplayOfAnEmptyDrawingEndsAtOnce) {
     Finished f(0);
     f.tapPlay();

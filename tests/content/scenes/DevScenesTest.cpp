@@ -5,7 +5,9 @@
 #include "app/models/MarioTrans.hpp"
 #include "app/models/SceneTrans.hpp"
 #include "content/Scenes.hpp"
+#include "platform/runtime/Runtime.hpp"
 #include "tests/support/AppRun.hpp"
+#include "tests/support/CleanState.hpp"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +60,22 @@ TEST(DebugScene, SwipesThatLeaveTheStripDoNothing) {
     run.app.step(60);
     EXPECT_EQ(run.app.currentName(), "Debug");
     EXPECT_EQ(run.app.nextName(), "");
+}
+
+// The settings and the information screen only ever open as modal scenes; a start straight
+// into one closes it home, by the back key as by its button.
+TEST(StartScene, SettingsAndInfoOpenModalAndCloseToHome) {
+    for (const std::string name : {"Settings", "Info"}) {
+        SCOPED_TRACE(name);
+        {
+            AppRun app("", {"--scene", name});
+            ASSERT_TRUE(app.runUntilArrived(name));
+            EXPECT_TRUE(Navi::ref().current()->isModal);
+            runtime::Runtime::ref().backKey();
+            EXPECT_TRUE(app.runUntilArrived("Home"));
+        }
+        testsupport::CleanState::reset();
+    }
 }
 
 } // namespace
