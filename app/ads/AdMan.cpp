@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <exception>
-
 #include <limits>
 #include <random>
 #include <stdexcept>

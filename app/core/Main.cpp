@@ -17,9 +17,8 @@
 #include "platform/display/Button.hpp"
 #include "platform/display/RuntimeEngine.hpp"
 #include "platform/display/Stage.hpp"
+#include "platform/runtime/FrameLog.hpp"
 #include "platform/runtime/SoundSystem.hpp"
-
-#include <cstdio>
 
 // The display engine follows one touch at a time.
 static_assert(!Config::MULTITOUCH_ENABLED);
@@ -51,10 +50,8 @@ void noteButtons(const display::DisplayObject& object, const display::DisplayObj
     if (!object.visible() || !object.touchable()) return;
     if (dynamic_cast<const display::Button*>(&object) && !object.name().empty()) {
         display::Rectangle r = object.getBounds(stage);
-        char place[96];
-        std::snprintf(place, sizeof place, "button %.1f %.1f %.1f %.1f ", r.x, r.y, r.width,
-                      r.height);
-        runtime::Runtime::ref().noteInFrameLog(place + object.name());
+        runtime::Runtime::ref().noteInFrameLog(
+            "button " + runtime::boxText(r.x, r.y, r.width, r.height) + " " + object.name());
         return;
     }
     if (auto* sprite = dynamic_cast<const display::Sprite*>(&object))

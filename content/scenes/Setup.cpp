@@ -40,7 +40,10 @@ void Setup::onDidArrive(bool fromModal) {
     auto pan = std::make_shared<SceneTrans>(SceneTrans::TRANS_PAN);
     // A start straight into the settings or the information screen has closed it: go home,
     // where those screens come from.
-    if (fromModal) return Navi::ref().openScene(Scenes::SCENE_HOME, false, pan, nullptr);
+    if (fromModal) {
+        Navi::ref().openScene(Scenes::SCENE_HOME, false, pan, nullptr);
+        return;
+    }
     BadgeMan::ref().onCoreAssetsLoaded();
     // The splash's transition is the first screen view.
     AnalyticsMan::ref().beginTracking();

@@ -5,6 +5,12 @@
 
 namespace runtime {
 
+std::string boxText(double x, double y, double width, double height) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%.1f %.1f %.1f %.1f", x, y, width, height);
+    return text;
+}
+
 void FrameLog::open(const std::string& path) {
     if (path.empty()) return;
     out_.open(path, std::ios::trunc);

@@ -9,6 +9,9 @@ namespace runtime {
 // "end CLOCK REASON" (until, back or closed), so a runner can tell how and when the run ended;
 // "stage W H" lines give the stage size in points whenever it is set. Each frame's line is
 // flushed as it is written, so a pipe can be read while the run goes on.
+// "X Y W H" to a tenth of a point, as the log places buttons.
+std::string boxText(double x, double y, double width, double height);
+
 class FrameLog {
 public:
     // An empty path logs nothing. A file that cannot be written is reported once on stderr.

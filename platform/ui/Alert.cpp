@@ -7,6 +7,7 @@
 #include "platform/display/Stage.hpp"
 #include "platform/display/TextField.hpp"
 #include "platform/display/TouchEvent.hpp"
+#include "platform/runtime/FrameLog.hpp"
 #include "platform/runtime/Runtime.hpp"
 #include "platform/ui/GlyphCoverage.hpp"
 #include "platform/ui/PanelSkin.hpp"
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
 #include <vector>
 
@@ -200,9 +200,8 @@ void Alert::noteInFrameLog() const {
     rt.noteInFrameLog("alert " + oneLine(message_));
     for (size_t i = 0; i < buttons_.size(); ++i) {
         display::Rectangle r = buttons_[i]->getBounds(stage());
-        char place[96];
-        std::snprintf(place, sizeof place, "%.1f %.1f %.1f %.1f ", r.x, r.y, r.width, r.height);
-        rt.noteInFrameLog("alert-button " + std::string(place) + oneLine(items_[i].label));
+        rt.noteInFrameLog("alert-button " + runtime::boxText(r.x, r.y, r.width, r.height) + " " +
+                          oneLine(items_[i].label));
     }
 }
 
