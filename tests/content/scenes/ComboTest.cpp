@@ -46,6 +46,8 @@ struct ComboCharY : ::testing::Test {
         json table = json::object();
         table["cb-char-m00"] = testsupport::layoutRecord({{"y", 400}});
         table["cb-low"] = testsupport::layoutRecord({{"y", 520.5}});
+        table["cb-no-y"] = testsupport::layoutRecord();
+        table["cb-no-y"].erase("y");
         AssetPool::ref().addObject("textures", std::make_shared<const json>(table));
     }
 };
@@ -121,6 +123,7 @@ TEST_F(ComboCharY, RestsTheLetterAboutTheArtBoardsLetterLine) {
     // 800 + 0.85 - 131.75 = 669.1
     EXPECT_EQ(Combo::charY("cb-low"), 669);
     EXPECT_EQ(Combo::charY("no-such-record"), 0);
+    EXPECT_EQ(Combo::charY("cb-no-y"), 0);
     EXPECT_EQ(Combo::CHAR_RESTING_SCALE, 0.85);
 }
 
