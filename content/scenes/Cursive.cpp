@@ -248,7 +248,6 @@ std::shared_ptr<display::DisplayObject> Cursive::subjectFor(bool withPlotLine) c
 }
 
 void Cursive::onUiBtnStateChange(Btn& btn) {
-    if (&btn == restartBtn.get() && twRestart) return; // its tween owns its scale
     btn.setScale(btn.state() == "down" ? AppTheme::BTN_DOWN_SCALE : 1);
 }
 
