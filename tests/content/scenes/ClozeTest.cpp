@@ -5,6 +5,7 @@
 #include "app/display/DispoHelper.hpp"
 #include "app/display/Img.hpp"
 #include "app/media/AudioMan.hpp"
+#include "app/models/SceneLoadInfo.hpp"
 #include "app/models/SceneTrans.hpp"
 #include "app/utils/RandomSource.hpp"
 #include "content/Scenes.hpp"
@@ -422,19 +423,34 @@ TEST(ClozeLookAlikes, TwoIdenticalLettersFillEitherSlotInEitherOrder) {
 
 // ---------------------------------------------------------------------------------------------
 
+// The menu learns which module was finished and whether for the first time: the word badges
+// are awarded by it.
 TEST(ClozeCompletion, TheWholeModuleIsStoredAndTheMenuOpensOnItsPage) {
-    const auto dir = testsupport::freshTempDir("cloze-complete");
-    {
-        ClozeRun run("z03", {}, dir);
-        ASSERT_TRUE(run.untilDrag());
-        run.fillAll();
-        ASSERT_TRUE(run.app.runUntil([&] { return run.cloze->dragPhase == 1; }, 15));
-        ASSERT_TRUE(run.untilDrag());
-        run.fillAll();
-        ASSERT_TRUE(run.app.runUntilArrived("CursiveMenu", 20));
+    for (bool doneBefore : {false, true}) {
+        testsupport::CleanState::reset(); // a fresh app for each case
+        SCOPED_TRACE(doneBefore ? "finished before" : "first time");
+        const auto dir = testsupport::freshTempDir("cloze-complete");
+        if (doneBefore)
+            runtime::KeyValueStore(dir + "/store.db").set("mod-22-z03", "complete", true);
+        {
+            ClozeRun run("z03", {}, dir);
+            ASSERT_TRUE(run.untilDrag());
+            run.fillAll();
+            ASSERT_TRUE(run.app.runUntil([&] { return run.cloze->dragPhase == 1; }, 15));
+            ASSERT_TRUE(run.untilDrag());
+            run.fillAll();
+            ASSERT_TRUE(run.app.runUntilArrived("CursiveMenu", 20));
+            const auto act = AppMan::ref().activityForKey("cloze");
+            const auto& cfg = Navi::ref().current()->configData;
+            EXPECT_EQ(cfg["completedModuleKey"], "z03");
+            EXPECT_EQ(cfg["moduleCompletedForFirstTime"], !doneBefore);
+            EXPECT_EQ(cfg["actKey"], act->key);
+            EXPECT_EQ(cfg["pageIndex"],
+                      act->menuPageIndexForModule(*AppMan::ref().moduleForKey("z03")));
+        }
+        runtime::KeyValueStore db(dir + "/store.db");
+        EXPECT_EQ(db.get("mod-22-z03", "complete"), runtime::StoreValue(true));
     }
-    runtime::KeyValueStore db(dir + "/store.db");
-    EXPECT_EQ(db.get("mod-22-z03", "complete"), runtime::StoreValue(true));
 }
 
 struct ExitCase {
