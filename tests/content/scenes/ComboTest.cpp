@@ -411,6 +411,29 @@ TEST(Combo, LyricLinesFollowTheSongChannelsPosition) {
     EXPECT_EQ(run.app.nextName(), "");
 }
 
+// The normal road: with sound on, the end of the song's own channel ends the song, and the
+// lyrics fade out before the menu is opened with the completion.
+TEST(Combo, WithSoundOnTheSongEndsWhenItsChannelEnds) {
+    ComboRun run;
+    ASSERT_TRUE(run.waitForSling());
+    auto& c = run.combo();
+    run.skipToSong();
+    const auto channel = c.songChannel;
+    ASSERT_TRUE(channel);
+    const double length = AudioMan::ref().getSoundLength("m00-song", c.assets.get());
+    ASSERT_GT(length, 1);
+    const double start = run.app.now();
+    ASSERT_TRUE(run.app.runUntil([&] { return !channel->playing(); }, length + 1));
+    const double ended = run.app.now();
+    EXPECT_NEAR(ended - start, length, 2 * FRAME) << "played to its end";
+    EXPECT_EQ(c.songChannel, nullptr);
+    ASSERT_TRUE(run.app.runUntil([&] { return run.app.nextName() == "CursiveMenu"; }, 3));
+    EXPECT_NEAR(run.app.now() - ended, Combo::INTERLINE_TRANSITION_DUR, 2 * FRAME);
+    const auto& cfg = Navi::ref().next()->configData;
+    EXPECT_EQ(cfg["completedModuleKey"], "m00");
+    EXPECT_EQ(cfg["moduleCompletedForFirstTime"], true);
+}
+
 namespace {
 
 enum class Exit { SongEnd, Home, Back, BackKey };
