@@ -236,8 +236,11 @@ struct DropCase {
     std::optional<Point> off; // offset from the slot, art points
     bool takeSlotFirst;
     bool right;
+    const char* device = "desktop";
 };
 
+// The capture radius is in art points: on a phone, where one is not one stage point, it is
+// 55 art points there too.
 TEST(ClozeDrag, CaptureAndDropAtTheirRadii) {
     // टमाटर: pieces 0 and 3 are the same letter.
     const DropCase cases[] = {
@@ -246,11 +249,13 @@ TEST(ClozeDrag, CaptureAndDropAtTheirRadii) {
         {"a look-alike's slot", 0, 3, Point{0, 30}, false, true},
         {"a taken look-alike slot", 0, 3, Point{0, 0}, true, false},
         {"a foreign slot", 1, 2, Point{0, 0}, false, false},
+        {"phone: own slot at the capture radius", 1, 1, Point{0, 54}, false, true, "phone"},
+        {"phone: own slot beyond it", 1, 1, Point{0, -57}, false, false, "phone"},
     };
     for (const auto& k : cases) {
         testsupport::CleanState::reset(); // a fresh app for each case
         SCOPED_TRACE(k.name);
-        ClozeRun run("z05");
+        ClozeRun run("z05", {"--device", k.device});
         ASSERT_TRUE(run.untilDrag());
         auto& c = *run.cloze;
         if (k.takeSlotFirst) run.drag(3, run.slot(3));
@@ -267,15 +272,28 @@ TEST(ClozeDrag, CaptureAndDropAtTheirRadii) {
     }
 }
 
+// The snap radius is 15 stage points on every stage: within it the piece sits in its slot,
+// beyond it, still within the capture radius, it stands upright under the finger.
 TEST(ClozeDrag, WithinTheSnapRadiusThePieceSitsInItsSlotWhileDragged) {
-    ClozeRun run("z03");
-    ASSERT_TRUE(run.untilDrag());
-    const Point from = run.centre(1), to{run.slot(1).x + 10, run.slot(1).y};
-    run.press(from);
-    run.moveTo(from, to);
-    EXPECT_DOUBLE_EQ(run.centre(1).x, run.slot(1).x);
-    EXPECT_EQ(run.cloze->dragItems[1]->rotation(), 0);
-    run.release(to);
+    const struct {
+        const char* device;
+        double off; // stage points right of the slot
+        bool sits;
+    } cases[] = {{"desktop", 10, true}, {"phone", 14, true}, {"phone", 20, false}};
+    for (const auto& k : cases) {
+        testsupport::CleanState::reset(); // a fresh app for each case
+        SCOPED_TRACE(std::string(k.device) + ", " + std::to_string(int(k.off)) + " points off");
+        ClozeRun run("z03", {"--device", k.device});
+        ASSERT_TRUE(run.untilDrag());
+        ASSERT_LT(k.off, Cloze::DRAG_CORRECT_THRESHOLD_DIST_1 * f()) << "within the capture radius";
+        const Point from = run.centre(1), to{run.slot(1).x + k.off, run.slot(1).y};
+        run.press(from);
+        run.moveTo(from, to);
+        EXPECT_DOUBLE_EQ(run.centre(1).x, k.sits ? run.slot(1).x : to.x);
+        EXPECT_DOUBLE_EQ(run.centre(1).y, run.slot(1).y);
+        EXPECT_EQ(run.cloze->dragItems[1]->rotation(), 0);
+        run.release(to);
+    }
 }
 
 TEST(ClozeDrag, WrongDropsArePushedOutOfTheBandsAndTheWord) {
