@@ -7,7 +7,7 @@ import cairo
 import numpy as np
 
 from . import components
-from .decompose import Path, length
+from .decompose import Path
 
 DOT_STEP = 49.0  # art points between guide dots: two small radii and the gap
 FIRST_STEP = 44.5  # from the start dot to the first small dot
@@ -210,4 +210,3 @@ def ends_in_knot(path, knots):
     return any(math.dist(path.pts[-1], k.centre) < k.radius for k in knots)
 
 
-__all__ = ["find", "curl", "starts_in_knot", "ends_in_knot", "depth", "length"]

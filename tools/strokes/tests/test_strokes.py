@@ -1,8 +1,10 @@
 """The guide-dot rule the checker relies on, and the faults the checker must catch."""
 import unittest
 
+import numpy as np
+
 import check_strokes
-from strokegen import strokefile
+from strokegen import knots, strokefile
 
 
 def line(length_pts):
@@ -64,6 +66,17 @@ class CheckerTest(unittest.TestCase):
         self.assertTrue(check_strokes.check_traceable({"strokes": [short]}, 20, 3))
         self.assertTrue(check_strokes.check_traceable({"strokes": [there_and_back]}, 20, 3))
         self.assertEqual(check_strokes.check_traceable({"strokes": [line(300), loop]}, 20, 3), [])
+
+
+class KnotTest(unittest.TestCase):
+    def test_a_filled_end_is_a_knot_and_a_plain_bar_is_not(self):
+        ys, xs = np.mgrid[:200, :300]
+        bar = (abs(ys - 100) <= 27) & (xs >= 20) & (xs <= 280)
+        blob = (xs - 60) ** 2 + (ys - 110) ** 2 <= 52 ** 2
+        self.assertEqual(knots.find(bar, 55, 0.8), [])
+        found = knots.find(bar | blob, 55, 0.8)
+        self.assertEqual(len(found), 1)
+        self.assertLess(np.hypot(found[0].centre[0] - 60, found[0].centre[1] - 110), 8)
 
 
 if __name__ == "__main__":
