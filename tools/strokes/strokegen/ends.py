@@ -17,9 +17,22 @@ def _ink_run(mask, p, d, limit):
     return t
 
 
+def _to_segment(p, a, b):
+    ab = (b[0] - a[0], b[1] - a[1])
+    n = ab[0] ** 2 + ab[1] ** 2
+    t = 0.0 if n == 0 else max(0.0, min(1.0, ((p[0] - a[0]) * ab[0] + (p[1] - a[1]) * ab[1]) / n))
+    return math.dist(p, (a[0] + t * ab[0], a[1] + t * ab[1]))
+
+
+def _near_line(p, pts, clearance):
+    if len(pts) == 1:
+        return math.dist(p, pts[0]) < clearance
+    return any(_to_segment(p, a, b) < clearance for a, b in zip(pts, pts[1:]))
+
+
 def _near_other(p, paths, me, clearance):
     """Whether another stroke, or this one's far part (a loop closing on itself), is near p."""
-    if any(q is not me and any(math.dist(p, r) < clearance for r in q.pts) for q in paths):
+    if any(q is not me and _near_line(p, q.pts, clearance) for q in paths):
         return True
     own = me.pts if p == me.pts[-1] else me.pts[::-1]
     acc = 0.0
