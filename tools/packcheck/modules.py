@@ -6,7 +6,7 @@ import json
 import os
 
 CHAR_TO_GUIDE = 500 / 1800
-ON_INK = 0.97  # share of a guide's stroke samples that must lie on its ink
+ON_INK = 0.97  # share of each stroke's samples that must lie on its guide's ink
 UNPAINTED = 0.04  # share of a guide's ink an exact trace with the scene's brush may leave bare
 STROKE_SCALE = {"cursive": 1.0, "drawing": 0.8}  # the activities' brush factors, as the app's
 LANGS = ("eng", "hin")
@@ -111,7 +111,8 @@ class ModuleCheck:
                 self.sound(atlas, f"audio/lang/{lang}/_cursive-no-word/{key}-no-word")
 
     def check_guide(self, atlas, stroke_rel, guide):
-        """Every stroke runs over the guide's ink, mapped as the scene maps it."""
+        """Each stroke runs over the guide's ink, mapped as the scene maps it, and together they
+        leave little of the ink bare."""
         import cairo
         path = os.path.join(self.c.assets, stroke_rel)
         try:
@@ -124,16 +125,16 @@ class ModuleCheck:
             return
         rec, (get, w, h) = self.records[guide], alpha
         left, top = rec["x"] - rec["regPercX"] * rec["width"], rec["y"] - rec["regPercY"] * rec["height"]
-        total = on = 0
-        for stroke in strokes:
+        for i, stroke in enumerate(strokes):
+            total = on = 0
             for seg in stroke["segments"]:
                 samples = [tuple(seg[0])] if len(seg) == 1 else [_bezier(seg, j / 20) for j in range(21)]
                 for x, y in samples:
                     px, py = int(x / 2 - left), int(y / 2 - top)  # the 1x sheet: one pixel a point
                     total += 1
                     on += 0 <= px < w and 0 <= py < h and get(px, py) > 127
-        if total and on / total < ON_INK:
-            self.c.fail(atlas, f'{100 * (1 - on / total):.0f}% of the strokes lie off the ink of "{guide}"')
+            if total and on / total < ON_INK:
+                self.c.fail(atlas, f'{100 * (1 - on / total):.0f}% of stroke {i} lies off the ink of "{guide}"')
         share = self.unpainted(atlas, strokes, guide)
         self.shares[atlas] = share
         if share > UNPAINTED:
