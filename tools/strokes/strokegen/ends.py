@@ -54,7 +54,8 @@ def _extended(pts, mask, w, margin):
 
 
 def extend(paths, mask, w, rules, keep=()):
-    """Free ends (no other stroke near them, not in `keep`) run on to the ink's end."""
+    """Free ends (no other stroke near them, not in `keep`) and the feet of stems (whatever
+    joins them there) run on to the ink's end."""
     margin, clearance = rules["endMargin"], rules["endClearance"] * w
     out = []
     for p in paths:
@@ -62,8 +63,8 @@ def extend(paths, mask, w, rules, keep=()):
             out.append(p)
             continue
         pts = list(p.pts)
-        if p.kind != "headline" and not _near_other(pts[-1], paths, p, clearance) \
-                and not any(k(p, "end") for k in keep):
+        if p.kind == "stem" or (p.kind != "headline" and not _near_other(pts[-1], paths, p, clearance)
+                                and not any(k(p, "end") for k in keep)):
             pts = _extended(pts, mask, w, margin)
         if p.kind != "headline" and not _near_other(pts[0], paths, p, clearance) \
                 and not any(k(p, "start") for k in keep):
