@@ -31,6 +31,11 @@ def _line_of(text, lang, spoken):
     return text.count("\n", 0, at) + 1 if at >= 0 else 1
 
 
+def _valid(entry):
+    return (isinstance(entry, dict) and set(entry) <= {"phonemes", "say", "note"}
+            and all(isinstance(v, str) for v in entry.values()) and "phonemes" in entry)
+
+
 def load(folder):
     """{language: {text: entry}} with each entry's "line" in the table file; {} without one."""
     path = os.path.join(folder, TABLE)
@@ -40,16 +45,18 @@ def load(folder):
         text = f.read()
     try:
         voices = json.loads(text)["voices"]
-    except (ValueError, KeyError, TypeError) as e:
+        if not all(isinstance(v, dict) for v in voices.values()):
+            raise TypeError('"voices" maps each voice to its texts')
+    except (ValueError, KeyError, TypeError, AttributeError) as e:
         raise TableError(f"{path}:{getattr(e, 'lineno', 1)}: {e}") from None
     table = {}
     for lang, entries in voices.items():
         table[lang] = {}
         for spoken, entry in entries.items():
             line = _line_of(text, lang, spoken)
-            if not isinstance(entry, dict) or not isinstance(entry.get("phonemes"), str) \
-                    or not isinstance(entry.get("say", ""), str) or set(entry) - {"phonemes", "say", "note"}:
-                raise TableError(f'{path}:{line}: "{spoken}" needs "phonemes" (and may have "say" and "note")')
+            if not _valid(entry):
+                raise TableError(f'{path}:{line}: "{spoken}" needs "phonemes" '
+                                 '(and may have "say" and "note")')
             table[lang][spoken] = dict(entry, line=line)
     return table
 
