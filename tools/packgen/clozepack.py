@@ -15,6 +15,7 @@ import os
 import sys
 
 import cairo
+import numpy
 
 import generated
 import render
@@ -44,10 +45,9 @@ def ink_box(prims, letters):
     render.draw(ctx, prims, lambda p: _text(p, letters))
     surf.flush()
     w, h, stride = surf.get_width(), surf.get_height(), surf.get_stride()
-    data = surf.get_data()
-    rows = [y for y in range(h) if any(data[y * stride:y * stride + w])]
-    cols = [x for x in range(w) if any(data[y * stride + x] for y in rows)]
-    x0, x1, y0, y1 = cols[0], cols[-1] + 1, rows[0], rows[-1] + 1
+    ink = numpy.ndarray((h, stride), numpy.uint8, surf.get_data())[:, :w] != 0
+    rows, cols = numpy.flatnonzero(ink.any(axis=1)), numpy.flatnonzero(ink.any(axis=0))
+    x0, x1, y0, y1 = int(cols[0]), int(cols[-1]) + 1, int(rows[0]), int(rows[-1]) + 1
     return (x0 / SAMPLE - PAD, y0 / SAMPLE - PAD, (x1 - x0) / SAMPLE + 2 * PAD,
             (y1 - y0) / SAMPLE + 2 * PAD)
 
