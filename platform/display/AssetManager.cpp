@@ -21,6 +21,7 @@ namespace display {
 struct AssetManager::Loading {
     std::vector<Item> items;
     size_t next = 0;
+    bool fixedBudget = false;
     std::vector<PendingAtlas> atlases;
     std::function<void(double)> onProgress;
 };
@@ -68,6 +69,26 @@ template <class Map> std::vector<std::string> namesIn(const Map& m, const std::s
     return out;
 }
 
+// What one frame may spend on loading: wall time, or file bytes on a fixed clock.
+class FrameBudget {
+public:
+    explicit FrameBudget(bool fixed) : fixed_(fixed), start_(std::chrono::steady_clock::now()) {}
+    void charge(const std::string& path) {
+        std::error_code ec;
+        if (auto size = fixed_ ? fs::file_size(path, ec) : 0; !ec) bytes_ += size;
+    }
+    bool spent() const {
+        if (fixed_) return bytes_ >= AssetManager::FRAME_BUDGET_BYTES;
+        return std::chrono::steady_clock::now() - start_ >=
+               std::chrono::duration<double>(AssetManager::FRAME_BUDGET);
+    }
+
+private:
+    bool fixed_;
+    std::chrono::steady_clock::time_point start_;
+    std::uintmax_t bytes_ = 0;
+};
+
 template <class Map> typename Map::mapped_type find(const Map& m, const std::string& name) {
     auto it = m.find(name);
     return it == m.end() ? nullptr : it->second;
@@ -111,6 +132,7 @@ void AssetManager::loadQueue(std::function<void(double)> onProgress) {
         }
         return;
     }
+    loading_->fixedBudget = engine->fixedClock();
     std::weak_ptr<Loading> weak = loading_;
     engine->addFrameTask([this, weak] { return !weak.expired() && step(); });
 }
@@ -118,13 +140,14 @@ void AssetManager::loadQueue(std::function<void(double)> onProgress) {
 // One frame's share of the work; false once the load has ended.
 bool AssetManager::step() {
     auto keep = loading_;
-    auto start = std::chrono::steady_clock::now();
-    auto budget = std::chrono::duration<double>(FRAME_BUDGET);
+    FrameBudget budget(keep->fixedBudget);
     Loading& l = *keep;
     do {
         if (l.next >= l.items.size()) break;
-        load(l.items[l.next++]);
-    } while (loading_ == keep && std::chrono::steady_clock::now() - start < budget);
+        const Item& item = l.items[l.next++];
+        budget.charge(item.path);
+        load(item);
+    } while (loading_ == keep && !budget.spent());
     if (loading_ != keep) return false; // purged meanwhile
     if (l.next < l.items.size()) {
         if (l.onProgress) l.onProgress(double(l.next) / double(l.items.size() + 1));

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -66,6 +67,9 @@ public:
 
     // How long a frame may spend loading, in seconds; at least one file is loaded per frame.
     static constexpr double FRAME_BUDGET = 0.008;
+    // On an engine with a fixed clock a frame loads files until their sizes add up to this
+    // instead, so that a headless replay loads on the same frames however busy the machine is.
+    static constexpr std::uintmax_t FRAME_BUDGET_BYTES = 32 * 1024;
 
 private:
     struct Item {

@@ -153,6 +153,32 @@ TEST_F(AssetManagerTest, MissingFilesAndFoldersAreSkippedAndProgressReachesOne) 
     EXPECT_EQ(am.getObjectNames(), (std::vector<std::string>{"a", "b"}));
 }
 
+// On a fixed clock a frame's share is set by the files' sizes, never by how long they take.
+TEST_F(AssetManagerTest, AFixedClockLoadsByBytesAFrame) {
+    SoftwareScreen screen(8, 8);
+    screen.engine().setFixedClock(true);
+    const auto third = AssetManager::FRAME_BUDGET_BYTES / 3;
+    for (auto [name, bytes] : {std::pair{"a", third},
+                               {"b", third},
+                               {"c", third},
+                               {"d", AssetManager::FRAME_BUDGET_BYTES * 2},
+                               {"e", 10}}) {
+        std::string json(bytes, ' ');
+        json.front() = '[', json.back() = ']';
+        writeText(path(std::string("data/") + name + ".json"), json);
+    }
+    AssetManager am;
+    am.enqueue(path("data"));
+    load(am);
+    for (int i = 0; i < 10 && am.isLoading(); ++i)
+        screen.engine().advanceTime(0.016);
+
+    // Three thirds fall just short of the budget, so the fourth file, larger than the whole
+    // budget, joins the first frame; the last file has a frame to itself.
+    EXPECT_EQ(progress, (std::vector<double>{4.0 / 6, 1.0}));
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(AssetManagerTest, EmptyQueueStillReportsCompletion) {
     AssetManager am;
     load(am);
