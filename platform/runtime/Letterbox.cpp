@@ -25,8 +25,9 @@ void Letterbox::toFrame(double wx, double wy, double& fx, double& fy) const {
 void Letterbox::fitWithin(int& w, int& h, int maxW, int maxH) {
     if (w <= 0 || h <= 0 || maxW <= 0 || maxH <= 0) return;
     double scale = std::min({1.0, double(maxW) / w, double(maxH) / h});
-    w = std::max(1, int(std::floor(w * scale)));
-    h = std::max(1, int(std::floor(h * scale)));
+    // The side that meets its limit lands on it exactly, not a hair below.
+    w = std::max(1, int(std::floor(w * scale + 1e-9)));
+    h = std::max(1, int(std::floor(h * scale + 1e-9)));
 }
 
 } // namespace runtime

@@ -515,6 +515,9 @@ void Runtime::Impl::pollSdl(Runtime& rt) {
                      e.window.event == SDL_WINDOWEVENT_RESTORED)
                 rt.activate();
             else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                // SDL took the frame off the target to reset the window's viewport and put it
+                // back at scale 1.
+                applyStage();
                 presentDue = true;
                 dispatch(resize, e.window.data1, e.window.data2);
             } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED)
