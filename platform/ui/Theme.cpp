@@ -2,6 +2,7 @@
 
 #include "platform/display/Engine.hpp"
 #include "platform/runtime/InstallFolder.hpp"
+#include "platform/runtime/Runtime.hpp"
 
 #include <filesystem>
 
@@ -16,6 +17,10 @@ Theme*& currentTheme() {
 std::string& fontsFolderOverride() {
     static std::string folder;
     return folder;
+}
+
+bool onDesktop() {
+    return !runtime::Runtime::exists() || !runtime::Runtime::ref().device().mobile;
 }
 
 void setFont(display::TextFormat& format, const std::string& font, bool bold) {
@@ -56,6 +61,7 @@ void Theme::initialize() {
 
 void Theme::initializeStyleProvider() {
     alertStyle_ = AlertStyle{};
+    if (onDesktop()) alertStyle_ = alertStyle_.scaled(DESKTOP_ALERT_SCALE);
     alertStyle_.titleFormat.verticalAlign = display::VAlign::Top;
     alertStyle_.messageFormat.verticalAlign = display::VAlign::Top;
     applyFonts();

@@ -3,6 +3,7 @@
 #include "platform/display/Button.hpp"
 #include "platform/display/FontRegistry.hpp"
 #include "platform/display/TextField.hpp"
+#include "platform/runtime/Runtime.hpp"
 #include "platform/ui/Alert.hpp"
 #include "tests/platform/ui/UiFixture.hpp"
 
@@ -135,4 +136,51 @@ TEST_F(ThemeTest, TextsTheHindiFontCannotDrawTakeTheEnglishFont) {
     EXPECT_EQ(gate->buttonAt(0)->textFormat().font, "PelmoraHindiLegacy") << "digits are there";
     EXPECT_EQ(gate->buttonAt(1)->textFormat().font, "ArialRegular");
     keep("alert-hin-mixed");
+}
+
+namespace {
+
+// How many pixel rows of the message field hold ink: the height of its capitals in pixels.
+int messageInkRows(testsupport::SoftwareScreen& screen, const Alert& alert) {
+    screen.draw();
+    Rectangle box = alert.messageField()->getBounds(nullptr);
+    int rows = 0;
+    for (double y = box.y; y < box.bottom(); ++y) {
+        bool ink = false;
+        for (double x = box.x; x < box.right() && !ink; ++x)
+            ink = screen.rgbAtPoint(x, y) != alert.style().backgroundColor;
+        rows += ink;
+    }
+    return rows;
+}
+
+} // namespace
+
+// A parent reads a desktop's alert from further off than a phone's, where a stage point is
+// three pixels of a small screen; a phone and a tablet keep the size they had.
+TEST(ThemeOnDevices, ADesktopAlertIsReadAtArmsLengthAndPhonesAndTabletsKeepTheirSize) {
+    const ui::AlertStyle plain;
+    for (const char* device : {"desktop", "phone", "tablet"}) {
+        SCOPED_TRACE(device);
+        runtime::Runtime::resetForTests();
+        runtime::Options o;
+        o.headless = true;
+        o.device = device;
+        runtime::Runtime::ref().init(o);
+        testsupport::SoftwareScreen screen{1024, 768};
+        uitest::PackTheme theme;
+        const ui::AlertStyle& s = theme.alertStyle();
+        if (std::string(device) != "desktop") {
+            EXPECT_EQ(s.messageFormat.size, plain.messageFormat.size);
+            EXPECT_EQ(s.buttonHeight, plain.buttonHeight);
+            EXPECT_EQ(s.maxWidth, plain.maxWidth);
+            continue;
+        }
+        // One stage point is one pixel here.
+        auto alert = Alert::show("Ask an adult for help", "HELLO", {{"12"}, {"21"}});
+        EXPECT_GE(messageInkRows(screen, *alert), 16);
+        EXPECT_GE(alert->buttonAt(0)->getBounds(nullptr).height, 60);
+        EXPECT_GE(alert->buttonAt(0)->getBounds(nullptr).width, 60);
+        alert->cancel();
+    }
 }
