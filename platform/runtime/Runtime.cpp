@@ -63,8 +63,8 @@ struct Runtime::Impl {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Surface* surface = nullptr; // the headless frame buffer
-    // In a window the stage is drawn into this frame at the viewport's size, and the frame is
-    // shown scaled to fit the window: a resize changes the presentation, never the stage.
+    // In a window of another size than the viewport the stage is drawn into this frame at the
+    // viewport's size, shown scaled to fit: a resize changes the presentation, never the stage.
     SDL_Texture* frameTexture = nullptr;
     bool presentDue = false; // the window needs the frame again (resized, uncovered)
     bool redrawDue = false;  // the frame's pixels were lost
@@ -107,6 +107,7 @@ struct Runtime::Impl {
     void openHeadless();
     void applyStage();
     bool useFrame();
+    void dropFrame();
     void present();
     Letterbox windowBox() const;
     void toStage(double px, double py, double& x, double& y) const;
@@ -249,35 +250,43 @@ void Runtime::setStageSize(double widthPts, double heightPts) {
     m.applyStage();
 }
 
-// Headless the viewport lies in the frame buffer; in a window it is the whole frame.
+// Headless, and in a window of the viewport's own size, the stage is drawn straight into the
+// frame buffer; a window of any other size shows a frame of the viewport's size, scaled.
 void Runtime::Impl::applyStage() {
     if (!renderer || stageW <= 0 || stageH <= 0) return;
-    bool framed = window && useFrame();
+    int w = 0, h = 0;
+    if (window) SDL_GetWindowSize(window, &w, &h);
+    bool framed = window && (w != viewport.w || h != viewport.h) && useFrame();
+    if (!framed) dropFrame();
     SDL_RenderSetScale(renderer, 1, 1);
     SDL_RenderSetViewport(renderer, framed ? nullptr : &viewport);
     SDL_RenderSetScale(renderer, float(viewport.w / stageW), float(viewport.h / stageH));
 }
 
-// Draws into a frame of the viewport's size from now on; false when the renderer cannot, and
-// the stage is drawn straight into the window as it stands.
+// Draws into a frame of the viewport's size from now on; false when the renderer cannot.
 bool Runtime::Impl::useFrame() {
     int w = 0, h = 0;
     if (frameTexture && SDL_QueryTexture(frameTexture, nullptr, nullptr, &w, &h) == 0 &&
         w == viewport.w && h == viewport.h)
         return SDL_SetRenderTarget(renderer, frameTexture) == 0;
-    SDL_SetRenderTarget(renderer, nullptr);
-    if (frameTexture) SDL_DestroyTexture(frameTexture);
+    dropFrame();
     frameTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                      viewport.w, viewport.h);
     if (!frameTexture || SDL_SetRenderTarget(renderer, frameTexture) != 0) {
-        if (frameTexture) SDL_DestroyTexture(frameTexture);
-        frameTexture = nullptr;
+        dropFrame();
         return false;
     }
     SDL_SetTextureBlendMode(frameTexture, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
+    redrawDue = true; // the new frame holds nothing yet
     return true;
+}
+
+void Runtime::Impl::dropFrame() {
+    if (!frameTexture) return;
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_DestroyTexture(frameTexture);
+    frameTexture = nullptr;
+    redrawDue = true; // the window's own buffer was not drawn meanwhile
 }
 
 Letterbox Runtime::Impl::windowBox() const {
@@ -298,8 +307,10 @@ void Runtime::Impl::present() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
     Letterbox box(viewport.w, viewport.h, w, h);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
+    if (box.width() < w || box.height() < h) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+    }
     SDL_SetTextureScaleMode(frameTexture,
                             box.unscaled() ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_Rect to{box.x(), box.y(), box.width(), box.height()};

@@ -211,6 +211,18 @@ TEST_F(RuntimeWindow, AResizedWindowShowsTheWholeStageBetweenBarsAndMapsClicksBa
         EXPECT_NEAR(touches[2 * i].x, want[i].x, 1e-9) << i;
         EXPECT_NEAR(touches[2 * i].y, want[i].y, 1e-9) << i;
     }
+
+    // At the screen's own size the stage is drawn straight into the window again.
+    SDL_SetWindowSize(sdlWindow(), 1920, 1080);
+    rt.step();
+    EXPECT_EQ(shownAt(150, 90), 0x0000FFu);
+    EXPECT_EQ(shownAt(200, 90), 0xFF0000u);
+    touches.clear();
+    click(960, 540);
+    rt.step();
+    ASSERT_EQ(touches.size(), 2u);
+    EXPECT_NEAR(touches[0].x, 320, 1e-9);
+    EXPECT_NEAR(touches[0].y, 180, 1e-9);
 }
 
 TEST_F(RuntimeWindow, AShotInAWindowIsTheStageAtTheScreensOwnSize) {
