@@ -295,7 +295,7 @@ Letterbox Runtime::Impl::windowBox() const {
     return Letterbox(viewport.w, viewport.h, w, h);
 }
 
-// The frameTexture, scaled to fit the window between black bars; then back to drawing the stage.
+// The frame, scaled to fit the window between black bars; then back to drawing the stage.
 void Runtime::Impl::present() {
     if (!frameTexture) return SDL_RenderPresent(renderer);
     float sx = 1, sy = 1;
@@ -531,8 +531,11 @@ void Runtime::Impl::pollSdl(Runtime& rt) {
                 applyStage();
                 presentDue = true;
                 dispatch(resize, e.window.data1, e.window.data2);
-            } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED)
+            } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                // Uncovered: the frame is shown again, a window without one drawn again.
                 presentDue = true;
+                redrawDue = redrawDue || !frameTexture;
+            }
             break;
         case SDL_RENDER_TARGETS_RESET:
             redrawDue = presentDue = true;
