@@ -46,8 +46,11 @@ public:
 
     static inline const std::string SMALL_FONT_NAME = "SourceSansPro";
     // A phone's alert is read from a hand's length away; on a desktop, where one stage point is
-    // one pixel and the screen is further off, it is drawn this much larger.
+    // one pixel and the screen is further off, it is drawn up to this much larger: in full on a
+    // stage of DESKTOP_ALERT_FULL_HEIGHT points or more, less on a smaller one, which must still
+    // hold the longest alert whole.
     static constexpr double DESKTOP_ALERT_SCALE = 1.5;
+    static constexpr double DESKTOP_ALERT_FULL_HEIGHT = 640;
 
 protected:
     Theme() = default;
@@ -62,6 +65,7 @@ protected:
     ThemeFonts& fonts() { return fonts_; }
     // The current display engine's stage, or null.
     static display::Stage* stage();
+    static double desktopAlertScale();
 
 private:
     void applyFonts();

@@ -1,5 +1,6 @@
 #include "platform/ui/Theme.hpp"
 
+#include "platform/ads/TestConsentForm.hpp"
 #include "platform/display/Button.hpp"
 #include "platform/display/FontRegistry.hpp"
 #include "platform/display/TextField.hpp"
@@ -157,26 +158,36 @@ int messageInkRows(testsupport::SoftwareScreen& screen, const Alert& alert) {
 } // namespace
 
 // A parent reads a desktop's alert from further off than a phone's, where a stage point is
-// three pixels of a small screen; a phone and a tablet keep the size they had.
+// three pixels of a small screen; a phone and a tablet keep the size they had, and a small
+// desktop window still holds the longest alert, the consent form in both languages, whole.
 TEST(ThemeOnDevices, ADesktopAlertIsReadAtArmsLengthAndPhonesAndTabletsKeepTheirSize) {
     const ui::AlertStyle plain;
-    for (const char* device : {"desktop", "phone", "tablet"}) {
-        SCOPED_TRACE(device);
+    struct Case {
+        const char* device;
+        int stageW, stageH;
+        double scale;
+    };
+    for (const Case& c : {Case{"desktop", 1024, 768, 1.5}, Case{"desktop", 1920, 1080, 1.5},
+                          Case{"desktop", 800, 500, 1.5 * 500 / 640}, Case{"phone", 640, 360, 1},
+                          Case{"tablet", 853, 533, 1}}) {
+        SCOPED_TRACE(std::string(c.device) + " " + std::to_string(c.stageH));
         runtime::Runtime::resetForTests();
         runtime::Options o;
         o.headless = true;
-        o.device = device;
+        o.device = c.device;
         runtime::Runtime::ref().init(o);
-        testsupport::SoftwareScreen screen{1024, 768};
+        testsupport::SoftwareScreen screen{c.stageW, c.stageH};
         uitest::PackTheme theme;
         const ui::AlertStyle& s = theme.alertStyle();
-        if (std::string(device) != "desktop") {
-            EXPECT_EQ(s.messageFormat.size, plain.messageFormat.size);
-            EXPECT_EQ(s.buttonHeight, plain.buttonHeight);
-            EXPECT_EQ(s.maxWidth, plain.maxWidth);
-            continue;
-        }
-        // One stage point is one pixel here.
+        EXPECT_DOUBLE_EQ(s.messageFormat.size, plain.messageFormat.size * c.scale);
+        EXPECT_DOUBLE_EQ(s.buttonHeight, plain.buttonHeight * c.scale);
+        EXPECT_DOUBLE_EQ(s.maxWidth, plain.maxWidth * c.scale);
+        ads::TestConsentForm::Texts both = ads::TestConsentForm::textsFor("");
+        auto form = Alert::show(both.title, both.message, {{both.consent}, {both.doNotConsent}});
+        EXPECT_FALSE(form->messageField()->clipRect()) << "the message is cut";
+        form->cancel();
+        if (c.scale < ui::Theme::DESKTOP_ALERT_SCALE) continue;
+        // One stage point is one pixel on a desktop.
         auto alert = Alert::show("Ask an adult for help", "HELLO", {{"12"}, {"21"}});
         EXPECT_GE(messageInkRows(screen, *alert), 16);
         EXPECT_GE(alert->buttonAt(0)->getBounds(nullptr).height, 60);
