@@ -7,6 +7,7 @@
 #include "app/utils/MathsUtils.hpp"
 #include "app/utils/RandomSource.hpp"
 #include "content/Config.hpp"
+#include "content/managers/LangMan.hpp"
 #include "platform/ads/AdClient.hpp"
 #include "platform/ads/BannerView.hpp"
 #include "platform/ads/ConsentForm.hpp"
@@ -238,7 +239,8 @@ int AdMan::presentConsentFormIfRequired(std::function<void()> consentFormDismiss
 
 int AdMan::presentConsentForm(std::function<void()> onDismissed) {
     if (!consentForm_ || client().consentStatus() != ads::ConsentStatus::Required) return 0;
-    consentForm_->show([cb = std::move(onDismissed)] {
+    // The network's form speaks the interface language, or every language before one is chosen.
+    consentForm_->show(LangMan::ref().prefLangKey().value_or(""), [cb = std::move(onDismissed)] {
         if (cb) cb();
     });
     return 1;

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <string>
 
 namespace ads {
 
@@ -7,7 +8,9 @@ namespace ads {
 class ConsentForm {
 public:
     virtual ~ConsentForm() = default;
-    virtual void show(std::function<void()> onDismissed) = 0;
+    // `langKey` is the app's interface language ("eng", "hin"), empty while none is chosen:
+    // the form then speaks every language it has, since the parent's is not known yet.
+    virtual void show(const std::string& langKey, std::function<void()> onDismissed) = 0;
 };
 
 } // namespace ads

@@ -7,19 +7,24 @@ namespace ads {
 
 class TestNetwork;
 
-// The test network's consent form: a modal dialog with the two answers; the network keeps
-// the answer chosen.
+// The test network's consent form: a modal dialog with the two answers, in the interface
+// language; the network keeps the answer chosen.
 class TestConsentForm : public ConsentForm {
 public:
-    static inline const std::string TITLE = "Adverts in this app";
-    static inline const std::string MESSAGE =
-        "The adverts come from a test network. May it use data from this device to choose "
-        "them? (Test network: nothing leaves the device.)";
-    static inline const std::string CONSENT = "Consent";
-    static inline const std::string DO_NOT_CONSENT = "Do not consent";
+    struct Texts {
+        std::string title;
+        std::string message;
+        std::string consent;
+        std::string doNotConsent;
+    };
+    static const Texts ENGLISH;
+    static const Texts HINDI;
+    // The texts of a language key; any other key (none chosen yet) gets each text in English
+    // with its Hindi under it.
+    static Texts textsFor(const std::string& langKey);
 
     explicit TestConsentForm(TestNetwork& network) : network_(network) {}
-    void show(std::function<void()> onDismissed) override;
+    void show(const std::string& langKey, std::function<void()> onDismissed) override;
 
 private:
     TestNetwork& network_;

@@ -44,12 +44,17 @@ template <class F> void RenderTexture::intoTarget(F&& drawing) {
     SDL_Texture* previous = SDL_GetRenderTarget(r);
     float psx = 1, psy = 1;
     SDL_RenderGetScale(r, &psx, &psy);
+    SDL_Rect clip;
+    bool clipped = SDL_RenderIsClipEnabled(r);
+    SDL_RenderGetClipRect(r, &clip);
     SDL_SetRenderTarget(r, gpu()->existingTexture());
     SDL_RenderSetScale(r, float(scale()), float(scale()));
     drawing(r);
     SDL_SetRenderTarget(r, previous);
-    // Back on the window SDL restores its own scale; on another texture it must be set again.
+    // Back on the window SDL restores its own scale and clip; on another texture (the window's
+    // frame) they must be set again.
     if (previous) SDL_RenderSetScale(r, psx, psy);
+    if (previous && clipped) SDL_RenderSetClipRect(r, &clip);
     if (Engine* e = Engine::current()) e->stage()->setRequiresRedraw();
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/runtime/AppDescriptor.hpp"
 #include "platform/runtime/InputScript.hpp"
+#include "platform/runtime/Letterbox.hpp"
 #include "platform/runtime/RuntimeSdl.hpp"
 #include "platform/runtime/SoundSystem.hpp"
 
@@ -62,6 +63,11 @@ struct Runtime::Impl {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Surface* surface = nullptr; // the headless frame buffer
+    // In a window of another size than the viewport the stage is drawn into this frame at the
+    // viewport's size, shown scaled to fit: a resize changes the presentation, never the stage.
+    SDL_Texture* frameTexture = nullptr;
+    bool presentDue = false; // the window needs the frame again (resized, uncovered)
+    bool redrawDue = false;  // the frame's pixels were lost
     SDL_Rect viewport{0, 0, 0, 0};
     double stageW = 0, stageH = 0;
 
@@ -97,7 +103,13 @@ struct Runtime::Impl {
     std::function<std::string()> frameLabel;
 
     void openWindow();
+    void fitWindowToDisplay();
     void openHeadless();
+    void applyStage();
+    bool useFrame();
+    void dropFrame();
+    void present();
+    Letterbox windowBox() const;
     void toStage(double px, double py, double& x, double& y) const;
     void touch(TouchPhase phase, double px, double py);
     void pollSdl(Runtime& rt);
@@ -105,6 +117,7 @@ struct Runtime::Impl {
     void runTimers();
     void runPosted();
     void drawAndPresent();
+    SDL_Surface* readWindowFrame();
     void writeShot(const std::string& name);
 };
 
@@ -151,14 +164,34 @@ void Runtime::init(const Options& options) {
 
 void Runtime::Impl::openWindow() {
     Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
-    // A real phone or tablet runs full screen; emulated ones get a window of the screen's size.
-    window = SDL_CreateWindow(descriptor::NAME, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              device.screenWidthPx, device.screenHeightPx, flags);
+    // A real phone or tablet runs full screen; emulated ones get a window of the screen's shape
+    // that fits the display, showing the emulated screen scaled.
+    int w = device.screenWidthPx, h = device.screenHeightPx;
+    SDL_Rect usable;
+    if (device.mobile && SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        Letterbox::fitWithin(w, h, usable.w, usable.h);
+    window = SDL_CreateWindow(descriptor::NAME, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                              h, flags);
     if (!window) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    if (device.mobile) fitWindowToDisplay();
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) throw std::runtime_error(std::string("cannot draw: ") + SDL_GetError());
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+}
+
+// The title bar and frame are known once the window is up; the whole of it must fit.
+void Runtime::Impl::fitWindowToDisplay() {
+    SDL_Rect usable;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window), &usable) != 0 ||
+        SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0)
+        return;
+    int w = device.screenWidthPx, h = device.screenHeightPx;
+    Letterbox::fitWithin(w, h, usable.w - left - right, usable.h - top - bottom);
+    int nowW = 0, nowH = 0;
+    SDL_GetWindowSize(window, &nowW, &nowH);
+    if (w < nowW || h < nowH) SDL_SetWindowSize(window, w, h);
 }
 
 void Runtime::Impl::openHeadless() {
@@ -180,6 +213,8 @@ void Runtime::shutdown() {
         hook();
     }
     if (!m.initialised) return;
+    if (m.frameTexture) SDL_DestroyTexture(m.frameTexture);
+    m.frameTexture = nullptr;
     if (m.renderer) SDL_DestroyRenderer(m.renderer);
     if (m.surface) SDL_FreeSurface(m.surface);
     if (m.window) SDL_DestroyWindow(m.window);
@@ -212,10 +247,77 @@ void Runtime::setStageSize(double widthPts, double heightPts) {
     m.stageW = widthPts;
     m.stageH = heightPts;
     m.frameLog.stage(widthPts, heightPts);
-    if (!m.renderer || widthPts <= 0 || heightPts <= 0) return;
-    SDL_RenderSetScale(m.renderer, 1, 1);
-    SDL_RenderSetViewport(m.renderer, &m.viewport);
-    SDL_RenderSetScale(m.renderer, float(m.viewport.w / widthPts), float(m.viewport.h / heightPts));
+    m.applyStage();
+}
+
+// Headless, and in a window of the viewport's own size, the stage is drawn straight into the
+// frame buffer; a window of any other size shows a frame of the viewport's size, scaled.
+void Runtime::Impl::applyStage() {
+    if (!renderer || stageW <= 0 || stageH <= 0) return;
+    int w = 0, h = 0;
+    if (window) SDL_GetWindowSize(window, &w, &h);
+    bool framed = window && (w != viewport.w || h != viewport.h) && useFrame();
+    if (!framed) dropFrame();
+    SDL_RenderSetScale(renderer, 1, 1);
+    SDL_RenderSetViewport(renderer, framed ? nullptr : &viewport);
+    SDL_RenderSetScale(renderer, float(viewport.w / stageW), float(viewport.h / stageH));
+}
+
+// Draws into a frame of the viewport's size from now on; false when the renderer cannot.
+bool Runtime::Impl::useFrame() {
+    int w = 0, h = 0;
+    if (frameTexture && SDL_QueryTexture(frameTexture, nullptr, nullptr, &w, &h) == 0 &&
+        w == viewport.w && h == viewport.h)
+        return SDL_SetRenderTarget(renderer, frameTexture) == 0;
+    dropFrame();
+    frameTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                     viewport.w, viewport.h);
+    if (!frameTexture || SDL_SetRenderTarget(renderer, frameTexture) != 0) {
+        dropFrame();
+        return false;
+    }
+    SDL_SetTextureBlendMode(frameTexture, SDL_BLENDMODE_NONE);
+    redrawDue = true; // the new frame holds nothing yet
+    return true;
+}
+
+void Runtime::Impl::dropFrame() {
+    if (!frameTexture) return;
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_DestroyTexture(frameTexture);
+    frameTexture = nullptr;
+    redrawDue = true; // the window's own buffer was not drawn meanwhile
+}
+
+Letterbox Runtime::Impl::windowBox() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    return Letterbox(viewport.w, viewport.h, w, h);
+}
+
+// The frame, scaled to fit the window between black bars; then back to drawing the stage.
+void Runtime::Impl::present() {
+    if (!frameTexture) return SDL_RenderPresent(renderer);
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer, &sx, &sy);
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_RenderSetScale(renderer, 1, 1);
+    SDL_RenderSetViewport(renderer, nullptr);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    Letterbox box(viewport.w, viewport.h, w, h);
+    if (box.width() < w || box.height() < h) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+    }
+    SDL_SetTextureScaleMode(frameTexture,
+                            box.unscaled() ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_Rect to{box.x(), box.y(), box.width(), box.height()};
+    SDL_RenderCopy(renderer, frameTexture, nullptr, &to);
+    SDL_RenderPresent(renderer);
+    SDL_SetRenderTarget(renderer, frameTexture);
+    SDL_RenderSetScale(renderer, sx, sy);
 }
 
 double Runtime::stageWidth() const {
@@ -369,11 +471,12 @@ bool Runtime::quitting() const {
     return impl_->quit;
 }
 
+// Window pixels to stage points: through the letterbox when the stage is drawn into a frame.
 void Runtime::Impl::toStage(double px, double py, double& x, double& y) const {
-    double sx = viewport.w > 0 ? stageW / viewport.w : 1;
-    double sy = viewport.h > 0 ? stageH / viewport.h : 1;
-    x = (px - viewport.x) * sx;
-    y = (py - viewport.y) * sy;
+    double fx = px - viewport.x, fy = py - viewport.y;
+    if (frameTexture) windowBox().toFrame(px, py, fx, fy);
+    x = viewport.w > 0 ? fx * stageW / viewport.w : fx;
+    y = viewport.h > 0 ? fy * stageH / viewport.h : fy;
 }
 
 void Runtime::Impl::touch(TouchPhase phase, double x, double y) {
@@ -422,8 +525,20 @@ void Runtime::Impl::pollSdl(Runtime& rt) {
             else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                      e.window.event == SDL_WINDOWEVENT_RESTORED)
                 rt.activate();
-            else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                // SDL took the frame off the target to reset the window's viewport and put it
+                // back at scale 1.
+                applyStage();
+                presentDue = true;
                 dispatch(resize, e.window.data1, e.window.data2);
+            } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                // Uncovered: the frame is shown again, a window without one drawn again.
+                presentDue = true;
+                redrawDue = redrawDue || !frameTexture;
+            }
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+            redrawDue = presentDue = true;
             break;
         default:
             break;
@@ -493,32 +608,42 @@ void Runtime::requestShot(const std::string& name) {
     impl_->shotsDue.push_back(name);
 }
 
+// What is drawn in a window: the frame at the stage's own size, or the whole window without one.
+SDL_Surface* Runtime::Impl::readWindowFrame() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!shot) return nullptr;
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer, &sx, &sy);
+    SDL_RenderSetScale(renderer, 1, 1);
+    SDL_RenderSetViewport(renderer, nullptr);
+    SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch);
+    SDL_RenderSetViewport(renderer, frameTexture ? nullptr : &viewport);
+    SDL_RenderSetScale(renderer, sx, sy);
+    return shot;
+}
+
 void Runtime::Impl::writeShot(const std::string& name) {
     if (options.shotsDir.empty()) return;
     std::filesystem::create_directories(options.shotsDir);
     std::string path = (std::filesystem::path(options.shotsDir) / (name + ".png")).string();
-    SDL_Surface* shot = surface;
-    if (!shot) {
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer, &w, &h);
-        shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-        SDL_RenderSetViewport(renderer, nullptr);
-        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
-                             shot->pitch);
-        SDL_RenderSetViewport(renderer, &viewport);
-    }
-    if (IMG_SavePNG(shot, path.c_str()) != 0) std::cerr << "warning: cannot write " << path << "\n";
+    SDL_Surface* shot = surface ? surface : readWindowFrame();
+    if (!shot || IMG_SavePNG(shot, path.c_str()) != 0)
+        std::cerr << "warning: cannot write " << path << "\n";
     if (shot != surface) SDL_FreeSurface(shot);
 }
 
 void Runtime::Impl::drawAndPresent() {
-    bool force = !shotsDue.empty();
+    bool force = !shotsDue.empty() || redrawDue;
     if (options.headless && options.drawShotsOnly && !force) return;
     bool drew = drawer ? drawer(force) : false;
+    redrawDue = false;
     for (auto& name : shotsDue)
         writeShot(name);
     shotsDue.clear();
-    if (drew && window) SDL_RenderPresent(renderer);
+    if (window && (drew || (presentDue && frameTexture))) present();
+    presentDue = false;
 }
 
 void Runtime::step() {

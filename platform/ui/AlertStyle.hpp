@@ -35,6 +35,9 @@ struct AlertStyle {
     double buttonGap = 8;
     double buttonCornerRadius = 8;
     double buttonLabelPadding = 12; // each side of a label
+
+    // Every length and text size times `factor`; colours and fonts as they are.
+    AlertStyle scaled(double factor) const;
 };
 
 } // namespace ui

@@ -1,8 +1,11 @@
 #include "platform/ui/Theme.hpp"
 
 #include "platform/display/Engine.hpp"
+#include "platform/display/Stage.hpp"
 #include "platform/runtime/InstallFolder.hpp"
+#include "platform/runtime/Runtime.hpp"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace ui {
@@ -16,6 +19,10 @@ Theme*& currentTheme() {
 std::string& fontsFolderOverride() {
     static std::string folder;
     return folder;
+}
+
+bool onDesktop() {
+    return !runtime::Runtime::exists() || !runtime::Runtime::ref().device().mobile;
 }
 
 void setFont(display::TextFormat& format, const std::string& font, bool bold) {
@@ -56,9 +63,17 @@ void Theme::initialize() {
 
 void Theme::initializeStyleProvider() {
     alertStyle_ = AlertStyle{};
+    if (onDesktop()) alertStyle_ = alertStyle_.scaled(desktopAlertScale());
     alertStyle_.titleFormat.verticalAlign = display::VAlign::Top;
     alertStyle_.messageFormat.verticalAlign = display::VAlign::Top;
     applyFonts();
+}
+
+double Theme::desktopAlertScale() {
+    display::Stage* s = stage();
+    double h = s ? s->stageHeight() : DESKTOP_ALERT_FULL_HEIGHT;
+    return std::clamp(DESKTOP_ALERT_SCALE * h / DESKTOP_ALERT_FULL_HEIGHT, 1.0,
+                      DESKTOP_ALERT_SCALE);
 }
 
 void Theme::setLangKey(const std::string& langKey) {

@@ -45,19 +45,27 @@ public:
     AlertStyle smallFontAlertStyle() const;
 
     static inline const std::string SMALL_FONT_NAME = "SourceSansPro";
+    // A phone's alert is read from a hand's length away; on a desktop, where one stage point is
+    // one pixel and the screen is further off, it is drawn up to this much larger: in full on a
+    // stage of DESKTOP_ALERT_FULL_HEIGHT points or more, less on a smaller one, which must still
+    // hold the longest alert whole.
+    static constexpr double DESKTOP_ALERT_SCALE = 1.5;
+    static constexpr double DESKTOP_ALERT_FULL_HEIGHT = 640;
 
 protected:
     Theme() = default;
 
     // Loads the fonts, runs the style set-up and makes this the current theme.
     void initialize();
-    // The style set-up: the base builds the alert style in the current interface font.
+    // The style set-up: the base builds the alert style in the current interface font, larger
+    // on a desktop.
     virtual void initializeStyleProvider();
 
     AlertStyle& mutableAlertStyle() { return alertStyle_; }
     ThemeFonts& fonts() { return fonts_; }
     // The current display engine's stage, or null.
     static display::Stage* stage();
+    static double desktopAlertScale();
 
 private:
     void applyFonts();

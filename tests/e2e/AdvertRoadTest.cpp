@@ -19,7 +19,7 @@ namespace {
 using testsupport::rgbInPng;
 
 // On the desktop window one stage point is one art point and one pixel.
-constexpr std::uint32_t CONSENT_BTN = 0xF08C29;
+constexpr std::uint32_t CONSENT_BTN = 0xF08A24; // the call-to-action colour
 constexpr std::uint32_t INTERSTITIAL_SHEET = 0x1B1E2B;
 constexpr std::uint32_t NETWORK_STRIP = 0x212529;
 // The bottom edge of each banner the slot can hold: the network's strip, then Brimwell's,
@@ -29,7 +29,7 @@ const std::set<std::uint32_t> BANNER_EDGES = {NETWORK_STRIP, 0x2F9E44, 0x1864AB,
 // Times leave each screen a second or more to settle; a module is left as soon as it has
 // arrived, by the back key, which brings its menu page back and counts a page load.
 const char* const ROAD = "6.0 shot consent\n"
-                         "6.5 tap 410 439\n" // Consent
+                         "6.5 tap 225 610\n" // Consent, beside its label
                          "9.0 tap 320 432\n" // English at the language gate
                          "14.0 shot home\n"
                          "14.5 tap 512 300\n" // the vowels' card
@@ -70,7 +70,7 @@ TEST_F(AdvertRoad, ConsentThenMenuBannersAndAnInterstitialAtTheThirdCountedPageL
                                   {"--ads", "consent=required,interstitial=3/fill", "--input",
                                    input, "--shots", shots, "--until", "42", "--draw-shots-only"}),
               0);
-    EXPECT_EQ(rgbInPng(shot("consent"), 410, 439), CONSENT_BTN);
+    EXPECT_EQ(rgbInPng(shot("consent"), 225, 610), CONSENT_BTN);
     EXPECT_FALSE(bannerAtBottom("home"));
     for (const char* menu : {"menu", "menu-1", "menu-2", "menu-again"})
         EXPECT_TRUE(bannerAtBottom(menu)) << menu;

@@ -5,6 +5,7 @@
 #include "content/ads/BrimwellAd.hpp"
 #include "content/ads/NumbrookAd.hpp"
 #include "content/ads/PelmoraHindiAd.hpp"
+#include "content/managers/LangMan.hpp"
 #include "platform/ads/TestBannerView.hpp"
 #include "platform/ads/TestConsentForm.hpp"
 #include "platform/ads/TestInterstitial.hpp"
@@ -23,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <typeinfo>
 
 namespace {
@@ -253,10 +255,10 @@ TEST(AdManConsent, TheFormCallsBackOnceWhenAnsweredAndTheAnswerIsKept) {
     ASSERT_EQ(run.adMan().presentConsentFormIfRequired([&] { ++calls; }), 1);
     auto form = run.alert();
     ASSERT_TRUE(form);
-    EXPECT_EQ(form->titleField()->text(), ads::TestConsentForm::TITLE);
+    EXPECT_EQ(form->titleField()->text(), ads::TestConsentForm::textsFor("").title);
     run.app.step(30);
     EXPECT_EQ(calls, 0);
-    run.answer(ads::TestConsentForm::DO_NOT_CONSENT);
+    run.answer(ads::TestConsentForm::textsFor("").doNotConsent);
     run.app.step(30);
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(run.alert());
@@ -269,6 +271,43 @@ TEST(AdManConsent, TheFormCallsBackOnceWhenAnsweredAndTheAnswerIsKept) {
     EXPECT_EQ(network().consentStatus(), ads::ConsentStatus::Required);
 }
 
+// The form is for the child's parents: in the interface language, and before one is chosen
+// in English with the Hindi under each text, so that either parent can read it.
+TEST(AdManConsent, TheFormSpeaksTheInterfaceLanguageAndBothBeforeOneIsChosen) {
+    using Form = ads::TestConsentForm;
+    AdRun run("consent=required,delay=0.2");
+    ASSERT_TRUE(run.app.runUntil([] { return AdMan::ref().consentFormLoadedOK(); }, 5));
+    struct Case {
+        std::optional<std::string> lang;
+        Form::Texts want;
+    };
+    for (const Case& c :
+         {Case{LangMan::LANG_HIN, Form::HINDI}, Case{LangMan::LANG_ENG, Form::ENGLISH},
+          Case{std::nullopt, Form::textsFor("")}}) {
+        SCOPED_TRACE(c.lang.value_or("none"));
+        LangMan::ref().setPrefLangKey(c.lang);
+        ASSERT_EQ(run.adMan().presentConsentFormIfRequired(), 1);
+        auto form = run.alert();
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->titleField()->text(), c.want.title);
+        EXPECT_EQ(form->messageField()->text(), c.want.message);
+        ASSERT_EQ(form->numButtons(), 2);
+        EXPECT_EQ(form->buttonInfoAt(0).label, c.want.consent);
+        EXPECT_EQ(form->buttonInfoAt(1).label, c.want.doNotConsent);
+        form->cancel();
+    }
+    const Form::Texts both = Form::textsFor("");
+    for (auto [text, english, hindi] :
+         {std::tuple{both.title, Form::ENGLISH.title, Form::HINDI.title},
+          {both.message, Form::ENGLISH.message, Form::HINDI.message},
+          {both.consent, Form::ENGLISH.consent, Form::HINDI.consent},
+          {both.doNotConsent, Form::ENGLISH.doNotConsent, Form::HINDI.doNotConsent}}) {
+        EXPECT_EQ(text.find(english), 0u) << text;
+        EXPECT_NE(text.find("\n" + hindi), std::string::npos) << "the Hindi under it: " << text;
+    }
+    EXPECT_NE(Form::HINDI.message, Form::ENGLISH.message);
+}
+
 TEST(AdManConsent, ALateFormShowsByItselfAndCallsNobody) {
     AdRun run("consent=required,delay=0.6");
     int calls = 0;
@@ -276,7 +315,7 @@ TEST(AdManConsent, ALateFormShowsByItselfAndCallsNobody) {
     EXPECT_TRUE(run.adMan().presentConsentFormOnLoad());
     EXPECT_FALSE(run.alert());
     ASSERT_TRUE(run.app.runUntil([&] { return bool(run.alert()); }, 5));
-    run.answer(ads::TestConsentForm::CONSENT);
+    run.answer(ads::TestConsentForm::textsFor("").consent);
     run.app.step(60);
     EXPECT_EQ(calls, 0);
     EXPECT_FALSE(run.alert());

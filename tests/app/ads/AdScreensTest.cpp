@@ -59,7 +59,7 @@ TEST(AdsInTheApp, TheSplashWaitsForTheConsentFormOfAFirstLaunch) {
         app.shot("ads-consent-form-desktop");
         app.step(120);
         EXPECT_EQ(app.currentName(), "Splash"); // waiting for the answer
-        tapButton(app, *topAlert(), ads::TestConsentForm::CONSENT);
+        tapButton(app, *topAlert(), ads::TestConsentForm::textsFor("").consent);
         EXPECT_TRUE(app.runUntilArrived("LangGate", 5));
     }
     testsupport::CleanState::reset();
@@ -76,7 +76,7 @@ TEST(AdsInTheApp, ALateConsentFormMovesNoScene) {
     ASSERT_TRUE(app.runUntilArrived("LangGate", 12));
     EXPECT_FALSE(topAlert());
     ASSERT_TRUE(app.runUntil([] { return bool(topAlert()); }, 15));
-    tapButton(app, *topAlert(), ads::TestConsentForm::DO_NOT_CONSENT);
+    tapButton(app, *topAlert(), ads::TestConsentForm::textsFor("").doNotConsent);
     app.step(120);
     EXPECT_EQ(app.currentName(), "LangGate");
     EXPECT_FALSE(Navi::ref().locked());

@@ -1,7 +1,9 @@
 #include "platform/runtime/Runtime.hpp"
+#include "platform/runtime/RuntimeSdl.hpp"
 #include "platform/runtime/SoundSystem.hpp"
 #include "tests/support/AppProcess.hpp"
 #include "tests/support/AssetFixtures.hpp"
+#include "tests/support/PngPixels.hpp"
 #include "tests/support/TestPaths.hpp"
 
 #include <gtest/gtest.h>
@@ -120,6 +122,123 @@ TEST(Runtime, LinksOtherThanWebAndMailAreRefused) {
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("open-url: mailto:help@example.com"), std::string::npos);
     EXPECT_EQ(out.find("passwd"), std::string::npos);
+}
+
+// A window on SDL's dummy video driver, whose frame buffer holds what the window shows.
+struct RuntimeWindow : testing::Test {
+    std::string shots = testsupport::freshTempDir("window-shots");
+    std::vector<TouchInput> touches;
+
+    Runtime& phoneInAWindow() {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        Options o;
+        o.device = "phone";
+        o.shotsDir = shots;
+        auto& rt = Runtime::ref();
+        rt.init(o);
+        rt.setViewport(0, 0, 1920, 1080);
+        rt.setStageSize(640, 360);
+        // Red, with a blue stage corner of 64 x 36 points that shows which way up it is.
+        rt.setDrawer([](bool) {
+            clearFrame(1, 0, 0);
+            SDL_SetRenderDrawColor(sdlRenderer(), 0, 0, 255, 255);
+            SDL_Rect corner{0, 0, 64, 36};
+            SDL_RenderFillRect(sdlRenderer(), &corner);
+            return true;
+        });
+        rt.setTouchSink([this](const TouchInput& t) { touches.push_back(t); });
+        return rt;
+    }
+    static void click(int x, int y) {
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.windowID = SDL_GetWindowID(sdlWindow());
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+            SDL_PushEvent(&e);
+        }
+    }
+    static std::uint32_t shownAt(int x, int y) {
+        SDL_Surface* s = SDL_GetWindowSurface(sdlWindow());
+        std::uint32_t px = 0;
+        SDL_Surface* one = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGB888);
+        SDL_Rect from{x, y, 1, 1};
+        SDL_BlitSurface(s, &from, one, nullptr);
+        px = *static_cast<std::uint32_t*>(one->pixels) & 0xFFFFFF;
+        SDL_FreeSurface(one);
+        return px;
+    }
+};
+
+TEST_F(RuntimeWindow, AnEmulatedPhoneOpensInAWindowThatFitsTheDisplayWithItsScreenKept) {
+    auto& rt = phoneInAWindow();
+    SDL_Rect usable;
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+    ASSERT_LT(usable.w, 1920) << "the dummy display is smaller than the phone";
+    EXPECT_LE(rt.windowWidthPx(), usable.w);
+    EXPECT_LE(rt.windowHeightPx(), usable.h);
+    EXPECT_NEAR(double(rt.windowWidthPx()) / rt.windowHeightPx(), 1920.0 / 1080, 0.01);
+    EXPECT_EQ(rt.device().screenWidthPx, 1920);
+    EXPECT_EQ(rt.device().screenHeightPx, 1080);
+}
+
+TEST_F(RuntimeWindow, AResizedWindowShowsTheWholeStageBetweenBarsAndMapsClicksBack) {
+    auto& rt = phoneInAWindow();
+    SDL_SetWindowSize(sdlWindow(), 800, 500); // the stage shows at 800 x 450 from y 25
+    rt.step();
+    EXPECT_EQ(shownAt(400, 250), 0xFF0000u);
+    EXPECT_EQ(shownAt(400, 10), 0x000000u) << "the top bar";
+    EXPECT_EQ(shownAt(400, 490), 0x000000u) << "the bottom bar";
+    EXPECT_EQ(shownAt(5, 30), 0x0000FFu) << "the stage's top left corner";
+    EXPECT_EQ(shownAt(75, 65), 0x0000FFu) << "still drawn at 3 pixels a point after the resize";
+    EXPECT_EQ(shownAt(85, 65), 0xFF0000u);
+    EXPECT_EQ(shownAt(795, 470), 0xFF0000u) << "the stage's bottom right corner";
+
+    click(400, 250);
+    click(0, 25);
+    click(800, 475);
+    click(400, 10);
+    rt.step();
+    ASSERT_EQ(touches.size(), 8u);
+    struct Want {
+        double x, y;
+    };
+    std::vector<Want> want{{320, 180}, {0, 0}, {640, 360}, {320, -12}};
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(touches[2 * i].phase, TouchPhase::Began);
+        EXPECT_NEAR(touches[2 * i].x, want[i].x, 1e-9) << i;
+        EXPECT_NEAR(touches[2 * i].y, want[i].y, 1e-9) << i;
+    }
+
+    // At the screen's own size the stage is drawn straight into the window again.
+    SDL_SetWindowSize(sdlWindow(), 1920, 1080);
+    rt.step();
+    EXPECT_EQ(shownAt(150, 90), 0x0000FFu);
+    EXPECT_EQ(shownAt(200, 90), 0xFF0000u);
+    touches.clear();
+    click(960, 540);
+    rt.step();
+    ASSERT_EQ(touches.size(), 2u);
+    EXPECT_NEAR(touches[0].x, 320, 1e-9);
+    EXPECT_NEAR(touches[0].y, 180, 1e-9);
+}
+
+TEST_F(RuntimeWindow, AShotInAWindowIsTheStageAtTheScreensOwnSize) {
+    auto& rt = phoneInAWindow();
+    SDL_SetWindowSize(sdlWindow(), 700, 700);
+    rt.requestShot("frame");
+    rt.step();
+    std::string png = shots + "/frame.png";
+    SDL_Surface* shot = IMG_Load(png.c_str());
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->w, 1920);
+    EXPECT_EQ(shot->h, 1080);
+    SDL_FreeSurface(shot);
+    EXPECT_EQ(testsupport::rgbInPng(png, 960, 540), 0xFF0000u);
+    EXPECT_EQ(testsupport::rgbInPng(png, 190, 100), 0x0000FFu) << "64 x 36 points at 3 pixels";
+    EXPECT_EQ(testsupport::rgbInPng(png, 195, 110), 0xFF0000u);
 }
 
 TEST(SoundSystem, MissingOrUndecodableSoundGivesNoChannel) {

@@ -1,8 +1,10 @@
 #include "platform/ui/Theme.hpp"
 
+#include "platform/ads/TestConsentForm.hpp"
 #include "platform/display/Button.hpp"
 #include "platform/display/FontRegistry.hpp"
 #include "platform/display/TextField.hpp"
+#include "platform/runtime/Runtime.hpp"
 #include "platform/ui/Alert.hpp"
 #include "tests/platform/ui/UiFixture.hpp"
 
@@ -135,4 +137,61 @@ TEST_F(ThemeTest, TextsTheHindiFontCannotDrawTakeTheEnglishFont) {
     EXPECT_EQ(gate->buttonAt(0)->textFormat().font, "PelmoraHindiLegacy") << "digits are there";
     EXPECT_EQ(gate->buttonAt(1)->textFormat().font, "ArialRegular");
     keep("alert-hin-mixed");
+}
+
+namespace {
+
+// How many pixel rows of the message field hold ink: the height of its capitals in pixels.
+int messageInkRows(testsupport::SoftwareScreen& screen, const Alert& alert) {
+    screen.draw();
+    Rectangle box = alert.messageField()->getBounds(nullptr);
+    int rows = 0;
+    for (double y = box.y; y < box.bottom(); ++y) {
+        bool ink = false;
+        for (double x = box.x; x < box.right() && !ink; ++x)
+            ink = screen.rgbAtPoint(x, y) != alert.style().backgroundColor;
+        rows += ink;
+    }
+    return rows;
+}
+
+} // namespace
+
+// A parent reads a desktop's alert from further off than a phone's, where a stage point is
+// three pixels of a small screen; a phone and a tablet keep the size they had, and a small
+// desktop window still holds the longest alert, the consent form in both languages, whole.
+TEST(ThemeOnDevices, ADesktopAlertIsReadAtArmsLengthAndPhonesAndTabletsKeepTheirSize) {
+    const ui::AlertStyle plain;
+    struct Case {
+        const char* device;
+        int stageW, stageH;
+        double scale;
+    };
+    for (const Case& c : {Case{"desktop", 1024, 768, 1.5}, Case{"desktop", 1920, 1080, 1.5},
+                          Case{"desktop", 800, 500, 1.5 * 500 / 640}, Case{"phone", 640, 360, 1},
+                          Case{"tablet", 853, 533, 1}}) {
+        SCOPED_TRACE(std::string(c.device) + " " + std::to_string(c.stageH));
+        runtime::Runtime::resetForTests();
+        runtime::Options o;
+        o.headless = true;
+        o.device = c.device;
+        runtime::Runtime::ref().init(o);
+        testsupport::SoftwareScreen screen{c.stageW, c.stageH};
+        uitest::PackTheme theme;
+        const ui::AlertStyle& s = theme.alertStyle();
+        EXPECT_DOUBLE_EQ(s.messageFormat.size, plain.messageFormat.size * c.scale);
+        EXPECT_DOUBLE_EQ(s.buttonHeight, plain.buttonHeight * c.scale);
+        EXPECT_DOUBLE_EQ(s.maxWidth, plain.maxWidth * c.scale);
+        ads::TestConsentForm::Texts both = ads::TestConsentForm::textsFor("");
+        auto form = Alert::show(both.title, both.message, {{both.consent}, {both.doNotConsent}});
+        EXPECT_FALSE(form->messageField()->clipRect()) << "the message is cut";
+        form->cancel();
+        if (c.scale < ui::Theme::DESKTOP_ALERT_SCALE) continue;
+        // One stage point is one pixel on a desktop.
+        auto alert = Alert::show("Ask an adult for help", "HELLO", {{"12"}, {"21"}});
+        EXPECT_GE(messageInkRows(screen, *alert), 16);
+        EXPECT_GE(alert->buttonAt(0)->getBounds(nullptr).height, 60);
+        EXPECT_GE(alert->buttonAt(0)->getBounds(nullptr).width, 60);
+        alert->cancel();
+    }
 }
