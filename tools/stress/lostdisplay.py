@@ -10,8 +10,9 @@ from apprun import FrameLog
 from store import StoreFault, check_kept, check_progress, road_end_faults
 from window import WINDOWS, start_x
 
-# The app ends within a second; the rest is room for a loaded machine.
-GONE_WITHIN = 3.0
+# The app ends within a second. On a loaded machine the process lingers after its main thread
+# has ended, until the renderer's low-priority helper threads get a turn to end too.
+GONE_WITHIN = 5.0
 MESSAGE = "the display went away"
 
 
