@@ -1,6 +1,7 @@
 """The X server killed under the app in a real window, as a logout or a crashed display server
 does: the app must end at once, and its store must open with every value it had committed."""
 
+import glob
 import os
 import signal
 import subprocess
@@ -10,9 +11,10 @@ from apprun import FrameLog
 from store import StoreFault, check_kept, check_progress, road_end_faults
 from window import WINDOWS, start_x
 
-# The app ends within a second. On a loaded machine the process lingers after its main thread
-# has ended, until the renderer's low-priority helper threads get a turn to end too.
-GONE_WITHIN = 5.0
+# The app ends within a second; the margin is for a loaded machine. Its process can linger a
+# while longer, until the renderer's lowest-priority helper threads get a turn to end too.
+ENDS_WITHIN = 3.0
+GONE_WITHIN = 30.0
 MESSAGE = "the display went away"
 
 
@@ -36,15 +38,50 @@ def kill_server(x, how):
     return time.monotonic()
 
 
-def wait_gone(p, since):
-    """Seconds the app took to end after the server went; None if it still ran."""
+def threads(pid):
+    """(name, state) of each of the process's threads; [] once it is gone."""
+    out = []
+    for task in glob.glob(f"/proc/{pid}/task/*/stat"):
+        try:
+            with open(task) as f:
+                stat = f.read()
+        except OSError:
+            continue
+        name = stat[stat.index("(") + 1:stat.rindex(")")]
+        out.append((name, stat[stat.rindex(")") + 2]))
+    return out
+
+
+def main_thread_ended(p):
+    """The process is gone, or its main thread has ended (a zombie waiting for the others)."""
+    if p.poll() is not None:
+        return True
     try:
-        p.wait(timeout=GONE_WITHIN)
-    except subprocess.TimeoutExpired:
-        p.kill()
-        p.wait()
-        return None
-    return time.monotonic() - since
+        with open(f"/proc/{p.pid}/stat") as f:
+            stat = f.read()
+    except OSError:
+        return True
+    return stat[stat.rindex(")") + 2] in "ZX"
+
+
+class Ending:
+    """How long after the server went the app ended its work, and its process was gone."""
+
+    def __init__(self, p, since):
+        self.ended = self.gone = None
+        self.stuck = []
+        while time.monotonic() - since < GONE_WITHIN and p.poll() is None:
+            if self.ended is None and main_thread_ended(p):
+                self.ended = time.monotonic() - since
+            if self.ended is None and time.monotonic() - since > ENDS_WITHIN and not self.stuck:
+                self.stuck = threads(p.pid)
+            time.sleep(0.02)
+        if p.poll() is None:
+            p.kill()
+            p.wait()
+            return
+        self.gone = time.monotonic() - since
+        self.ended = self.gone if self.ended is None else self.ended
 
 
 class LostDisplay:
@@ -54,7 +91,7 @@ class LostDisplay:
         self.app, self.device, self.case = app, device, case
         self.data = os.path.join(case, "data")
         self.log = os.path.join(case, "frames.log")
-        self.took = None
+        self.ending = None
 
     def run(self, at, how, input_file=None, extra=()):
         w, h = WINDOWS[self.device]
@@ -70,13 +107,17 @@ class LostDisplay:
                         f"(status {p.wait()})\n{p.stderr.read()[-2000:]}"]
         finally:
             since = kill_server(x, how)
-        self.took = wait_gone(p, since)
+        self.ending = Ending(p, since)
         return self.ending_faults(p, at)
 
     def ending_faults(self, p, at):
         err = p.stderr.read()
-        if self.took is None:
-            return [f"still running {GONE_WITHIN:.0f} s after its display went at {at:.1f} s"]
+        e = self.ending
+        if e.ended is None or e.ended > ENDS_WITHIN:
+            return [f"still running {ENDS_WITHIN:.0f} s after its display went at {at:.1f} s, "
+                    f"gone after {e.gone} s; its threads then: {e.stuck}"]
+        if e.gone is None:
+            return [f"ended its work but its process was still there {GONE_WITHIN:.0f} s later"]
         if p.returncode != 1 or MESSAGE not in err:
             return [f"ended with status {p.returncode} without saying {MESSAGE!r}\n{err[-2000:]}"]
         return []

@@ -225,7 +225,10 @@ class Runner:
         case = os.path.join(self.work, "display-" + name)
         os.makedirs(case, exist_ok=True)
         lost, found = run(case)
-        return name, found, [] if lost.took is None else [f"gone {lost.took:.1f} s after"]
+        e = lost.ending
+        if not e or e.gone is None:
+            return name, found, []
+        return name, found, [f"ended {e.ended:.1f} s after, gone {e.gone:.1f} s after"]
 
     def display(self):
         device = self.args.devices[0]
