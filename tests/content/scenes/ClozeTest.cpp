@@ -336,14 +336,14 @@ TEST(ClozeDrag, DropsPastTheBottomBandAndTheLeftEdgeComeBackOnStage) {
 }
 
 TEST(ClozeSounds, APickCancelsTheQueuedPromptAndAComboLetterSpeaksItsSign) {
-    ClozeRun run("z10"); // र ु म ा ल: the second letter is the sign of c04
+    ClozeRun run("z11"); // व ि म ा न: the second letter is the sign of c02
     ASSERT_TRUE(run.untilDrag());
     auto& audio = AudioMan::ref();
     EXPECT_TRUE(audio.isSoundQueued("cloze-drag-prompt-letters"));
     const Point at = run.centre(1);
     run.press(at);
     EXPECT_FALSE(audio.isSoundQueuedOrPlaying("cloze-drag-prompt-letters"));
-    EXPECT_TRUE(audio.isSoundPlaying("c04-is-combo"));
+    EXPECT_TRUE(audio.isSoundPlaying("c02-is-combo"));
     run.release(at);
     run.app.step(120);
     const Point m = run.centre(2);
