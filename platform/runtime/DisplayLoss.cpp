@@ -9,7 +9,8 @@
 namespace runtime {
 namespace {
 
-// Only async-signal-safe calls: Xlib calls this from the middle of a failed request.
+// Only write and _exit: Xlib calls this in the middle of a failed request, and exit handlers
+// would reach for the dead connection again.
 int endProcess(Display*) {
     static const char message[] = "pelmora-hindi: the display went away; ending\n";
     ssize_t ignored = ::write(STDERR_FILENO, message, sizeof message - 1);
