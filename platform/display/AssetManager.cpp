@@ -1,16 +1,21 @@
 #include "platform/display/AssetManager.hpp"
 
+#include "platform/display/DecodePool.hpp"
+#include "platform/display/DecodedImage.hpp"
 #include "platform/display/Engine.hpp"
 #include "platform/display/Texture.hpp"
+#include "platform/runtime/DecodedSound.hpp"
 #include "platform/runtime/SoundSystem.hpp"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -18,11 +23,32 @@ namespace fs = std::filesystem;
 
 namespace display {
 
+// What a worker makes of one file; the frame loop reads it once the job is done.
+struct AssetManager::Prepared {
+    DecodedImage image;
+    std::optional<runtime::DecodedSound> sound;
+    bool unreadable = false;
+    std::shared_ptr<const nlohmann::json> object;
+    std::optional<TextureAtlas::Parsed> atlas;
+    std::string error; // as the load reports it
+    std::exception_ptr thrown;
+};
+
 struct AssetManager::Loading {
     std::vector<Item> items;
     size_t next = 0;
+    bool fixedBudget = false;
+    bool waits = false; // for each decode, when no frames come or no worker runs
+    std::vector<std::shared_ptr<DecodePool::Job>> jobs;
+    std::vector<std::shared_ptr<Prepared>> prepared;
     std::vector<PendingAtlas> atlases;
     std::function<void(double)> onProgress;
+
+    // A purge, a manager gone or a load ended: no worker is left on its files.
+    ~Loading() {
+        for (auto& job : jobs)
+            if (job) DecodePool::ref().cancel(job);
+    }
 };
 
 namespace {
@@ -61,12 +87,38 @@ std::string whereIn(const std::string& text, size_t offset) {
     return std::to_string(line) + ":" + std::to_string(col);
 }
 
+std::string jsonError(const std::string& path, const std::string& text,
+                      const nlohmann::json::parse_error& e) {
+    return path + ":" + whereIn(text, e.byte ? e.byte - 1 : 0) + ": malformed JSON (offset " +
+           std::to_string(e.byte) + "): " + e.what();
+}
+
 template <class Map> std::vector<std::string> namesIn(const Map& m, const std::string& prefix) {
     std::vector<std::string> out;
     for (auto it = m.lower_bound(prefix); it != m.end() && it->first.starts_with(prefix); ++it)
         out.push_back(it->first);
     return out;
 }
+
+// What one frame may spend on loading: wall time, or file bytes on a fixed clock.
+class FrameBudget {
+public:
+    explicit FrameBudget(bool fixed) : fixed_(fixed), start_(std::chrono::steady_clock::now()) {}
+    void charge(const std::string& path) {
+        std::error_code ec;
+        if (auto size = fixed_ ? fs::file_size(path, ec) : 0; !ec) bytes_ += size;
+    }
+    bool spent() const {
+        if (fixed_) return bytes_ >= AssetManager::FRAME_BUDGET_BYTES;
+        return std::chrono::steady_clock::now() - start_ >=
+               std::chrono::duration<double>(AssetManager::FRAME_BUDGET);
+    }
+
+private:
+    bool fixed_;
+    std::chrono::steady_clock::time_point start_;
+    std::uintmax_t bytes_ = 0;
+};
 
 template <class Map> typename Map::mapped_type find(const Map& m, const std::string& name) {
     auto it = m.find(name);
@@ -106,6 +158,9 @@ void AssetManager::loadQueue(std::function<void(double)> onProgress) {
     loading_->onProgress = std::move(onProgress);
     queue_.clear();
     Engine* engine = Engine::current();
+    loading_->fixedBudget = engine && engine->fixedClock();
+    loading_->waits = !engine || DecodePool::ref().threads() == 0;
+    prepareAll(*loading_);
     if (!engine) {
         while (step()) {
         }
@@ -115,19 +170,103 @@ void AssetManager::loadQueue(std::function<void(double)> onProgress) {
     engine->addFrameTask([this, weak] { return !weak.expired() && step(); });
 }
 
+// Every file that needs decoding or parsing goes to the workers at once, in queue order.
+void AssetManager::prepareAll(Loading& l) {
+    l.jobs.resize(l.items.size());
+    l.prepared.resize(l.items.size());
+    std::optional<bool> mixerOpen;
+    for (size_t i = 0; i < l.items.size(); ++i) {
+        std::string ext = extensionOf(l.items[i].path);
+        Kind kind = isImage(ext)    ? Kind::Image
+                    : isSound(ext)  ? Kind::Sound
+                    : ext == "xml"  ? Kind::Xml
+                    : ext == "json" ? Kind::Json
+                                    : Kind::Other;
+        if (kind == Kind::Other) continue;
+        // Sounds decode only into an open mixer, which the main thread opens.
+        if (kind == Kind::Sound && !mixerOpen) mixerOpen = runtime::SoundSystem::ref().isOpen();
+        if (kind == Kind::Sound && !*mixerOpen) continue;
+        auto out = std::make_shared<Prepared>();
+        l.prepared[i] = out;
+        l.jobs[i] = DecodePool::ref().submit(
+            [out, kind, path = l.items[i].path] { prepare(*out, kind, path); });
+    }
+}
+
+// On a worker: the file made ready to hand over. Every fault is kept for the frame loop.
+void AssetManager::prepare(Prepared& out, Kind kind, const std::string& path) {
+    try {
+        switch (kind) {
+        case Kind::Image:
+            out.image = DecodedImage::decode(path);
+            break;
+        case Kind::Sound:
+            out.sound = runtime::DecodedSound::decode(path);
+            break;
+        case Kind::Xml:
+            prepareXml(out, path);
+            break;
+        case Kind::Json:
+            prepareJson(out, path);
+            break;
+        case Kind::Other:
+            break;
+        }
+    } catch (...) {
+        out.thrown = std::current_exception();
+    }
+}
+
+void AssetManager::prepareXml(Prepared& out, const std::string& path) {
+    auto text = readFile(path);
+    if (!text) {
+        out.unreadable = true;
+        return;
+    }
+    out.atlas = TextureAtlas::parseXml(*text, path, out.error);
+}
+
+void AssetManager::prepareJson(Prepared& out, const std::string& path) {
+    auto text = readFile(path);
+    if (!text) {
+        out.unreadable = true;
+        return;
+    }
+    try {
+        out.object = std::make_shared<const nlohmann::json>(nlohmann::json::parse(*text));
+    } catch (const nlohmann::json::parse_error& e) {
+        out.error = jsonError(path, *text, e);
+    }
+}
+
+// Whether file i may be handed over now: decoded, or waited for when the load may wait.
+bool AssetManager::ready(Loading& l, size_t i) {
+    const auto& job = l.jobs[i];
+    if (!job || DecodePool::done(*job)) return true;
+    // After a shutdown of the workers a queued decode runs here.
+    if (!l.fixedBudget && !l.waits && DecodePool::ref().running()) return false;
+    DecodePool::ref().wait(job);
+    return true;
+}
+
 // One frame's share of the work; false once the load has ended.
 bool AssetManager::step() {
     auto keep = loading_;
-    auto start = std::chrono::steady_clock::now();
-    auto budget = std::chrono::duration<double>(FRAME_BUDGET);
+    FrameBudget budget(keep->fixedBudget);
     Loading& l = *keep;
-    do {
-        if (l.next >= l.items.size()) break;
-        load(l.items[l.next++]);
-    } while (loading_ == keep && std::chrono::steady_clock::now() - start < budget);
+    const size_t before = l.next;
+    while (l.next < l.items.size() && ready(l, l.next)) {
+        size_t i = l.next++;
+        budget.charge(l.items[i].path);
+        auto prepared = std::move(l.prepared[i]);
+        l.jobs[i].reset();
+        load(l.items[i], prepared.get());
+        if (loading_ != keep || budget.spent()) break;
+    }
     if (loading_ != keep) return false; // purged meanwhile
     if (l.next < l.items.size()) {
-        if (l.onProgress) l.onProgress(double(l.next) / double(l.items.size() + 1));
+        if (l.onProgress && l.next > before)
+            l.onProgress(double(l.next) / double(l.items.size() + 1));
         return true;
     }
     finishAtlases();
@@ -137,47 +276,42 @@ bool AssetManager::step() {
     return false;
 }
 
-void AssetManager::load(const Item& item) {
+void AssetManager::load(const Item& item, Prepared* prepared) {
     std::error_code ec;
     if (!fs::is_regular_file(item.path, ec)) return; // gone since it was queued: skipped
+    if (!prepared) return;                           // nothing to load, or no sound device
+    if (prepared->thrown) std::rethrow_exception(prepared->thrown);
     std::string ext = extensionOf(item.path);
     if (isImage(ext)) {
-        loadImage(item);
+        loadImage(item, *prepared);
     } else if (ext == "xml") {
-        loadXml(item);
+        loadXml(item, *prepared);
     } else if (ext == "json") {
-        loadJson(item);
-    } else if (isSound(ext)) {
-        if (auto s = runtime::Sound::load(item.path)) sounds_[item.name] = std::move(s);
+        loadJson(item, *prepared);
+    } else if (isSound(ext) && prepared->sound) {
+        if (auto s = runtime::Sound::fromDecoded(std::move(*prepared->sound)))
+            sounds_[item.name] = std::move(s);
     }
 }
 
-void AssetManager::loadImage(const Item& item) {
+void AssetManager::loadImage(const Item& item, Prepared& prepared) {
     std::string error;
-    if (auto t = Texture::fromFile(item.path, item.scale, &error))
+    if (auto t = Texture::fromDecoded(std::move(prepared.image), item.scale, &error))
         textures_[item.name] = std::move(t);
     else
         fail(item.path + ": image does not decode (" + error + ")");
 }
 
-void AssetManager::loadXml(const Item& item) {
-    auto text = readFile(item.path);
-    if (!text) return fail(item.path + ": cannot be read");
-    std::string error;
-    auto parsed = TextureAtlas::parseXml(*text, item.path, error);
-    if (!parsed) return fail(error);
-    loading_->atlases.push_back({item.name, item.path, item.scale, std::move(*parsed)});
+void AssetManager::loadXml(const Item& item, Prepared& prepared) {
+    if (prepared.unreadable) return fail(item.path + ": cannot be read");
+    if (!prepared.atlas) return fail(prepared.error);
+    loading_->atlases.push_back({item.name, item.path, item.scale, std::move(*prepared.atlas)});
 }
 
-void AssetManager::loadJson(const Item& item) {
-    auto text = readFile(item.path);
-    if (!text) return fail(item.path + ": cannot be read");
-    try {
-        objects_[item.name] = std::make_shared<const nlohmann::json>(nlohmann::json::parse(*text));
-    } catch (const nlohmann::json::parse_error& e) {
-        fail(item.path + ":" + whereIn(*text, e.byte ? e.byte - 1 : 0) +
-             ": malformed JSON (offset " + std::to_string(e.byte) + "): " + e.what());
-    }
+void AssetManager::loadJson(const Item& item, Prepared& prepared) {
+    if (prepared.unreadable) return fail(item.path + ": cannot be read");
+    if (!prepared.object) return fail(prepared.error);
+    objects_[item.name] = std::move(prepared.object);
 }
 
 void AssetManager::finishAtlases() {

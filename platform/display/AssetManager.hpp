@@ -3,6 +3,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,6 +21,8 @@ class Texture;
 // Loads images, atlases (an image and an XML list of the same base name), JSON and sounds,
 // and hands them out by file name without extension. Each queued file keeps the scale factor
 // in force when it was queued. Bad files give an error naming the file; the rest still loads.
+// Files are decoded and parsed on the decode pool's workers; the frame loop takes them over in
+// queue order (textures are made there), so callers see the same order, progress and errors.
 class AssetManager {
 public:
     explicit AssetManager(double scaleFactor = 1);
@@ -64,8 +67,13 @@ public:
     // Called with each error as it happens (by default it goes to standard error).
     void setErrorHandler(std::function<void(const std::string&)> handler);
 
-    // How long a frame may spend loading, in seconds; at least one file is loaded per frame.
+    // How long a frame may spend taking decoded files over, in seconds; it takes at least one
+    // when one is decoded. A frame whose next file is still decoding takes none.
     static constexpr double FRAME_BUDGET = 0.008;
+    // On an engine with a fixed clock a frame loads files until their sizes add up to this
+    // instead, waiting for their decodes, so that a headless replay loads on the same frames
+    // however busy the machine is.
+    static constexpr std::uintmax_t FRAME_BUDGET_BYTES = 32 * 1024;
 
 private:
     struct Item {
@@ -79,13 +87,20 @@ private:
         double scale;
         TextureAtlas::Parsed parsed;
     };
+    struct Prepared;
     struct Loading;
+    enum class Kind { Image, Sound, Xml, Json, Other };
 
+    static void prepareAll(Loading& l);
+    static void prepare(Prepared& out, Kind kind, const std::string& path);
+    static void prepareXml(Prepared& out, const std::string& path);
+    static void prepareJson(Prepared& out, const std::string& path);
+    static bool ready(Loading& l, size_t i);
     bool step();
-    void load(const Item& item);
-    void loadImage(const Item& item);
-    void loadXml(const Item& item);
-    void loadJson(const Item& item);
+    void load(const Item& item, Prepared* prepared);
+    void loadImage(const Item& item, Prepared& prepared);
+    void loadXml(const Item& item, Prepared& prepared);
+    void loadJson(const Item& item, Prepared& prepared);
     void finishAtlases();
     void finishAtlas(const PendingAtlas& pending);
     void fail(const std::string& message);

@@ -46,6 +46,11 @@ public:
     ListenerId addFrameTask(std::function<bool()> task);
     void removeFrameTask(ListenerId id);
 
+    // A fixed clock (headless runs) steps by 1/60 s whatever the wall time: work spread over
+    // frames then measures itself by amount, not time, so that a replay repeats exactly.
+    void setFixedClock(bool fixed) { fixedClock_ = fixed; }
+    bool fixedClock() const { return fixedClock_; }
+
     void start() { started_ = true; }
     void stop() { started_ = false; }
     bool isStarted() const { return started_; }
@@ -67,6 +72,7 @@ private:
     std::vector<std::pair<ListenerId, std::function<bool()>>> tasks_;
     ListenerId nextTask_ = 0;
     bool started_ = true;
+    bool fixedClock_ = false;
     int drawCalls_ = 0;
     Engine* previous_ = nullptr;
     ListenerId disposeObserver_ = 0;

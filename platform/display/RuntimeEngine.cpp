@@ -10,6 +10,7 @@ RuntimeEngine::RuntimeEngine(double stageWidth, double stageHeight, std::uint32_
     engine_->stop();
     engine_->stage()->setColor(stageColor);
     auto& rt = runtime::Runtime::ref();
+    engine_->setFixedClock(rt.headless());
     frameListener_ = rt.onFrame([this](double dt) {
         if (!engine_->isStarted()) return;
         ++framesAdvanced_;

@@ -1,5 +1,6 @@
 #include "platform/display/Texture.hpp"
 
+#include "platform/display/DecodedImage.hpp"
 #include "platform/display/GpuTexture.hpp"
 
 #include <SDL2/SDL.h>
@@ -23,12 +24,17 @@ std::shared_ptr<Texture> Texture::fromGpu(std::shared_ptr<GpuTexture> gpu, doubl
 
 std::shared_ptr<Texture> Texture::fromFile(const std::string& path, double scale,
                                            std::string* error) {
-    SDL_Surface* s = IMG_Load(path.c_str());
-    if (!s) {
-        if (error) *error = path + ": " + IMG_GetError();
+    return fromDecoded(DecodedImage::decode(path), scale, error);
+}
+
+std::shared_ptr<Texture> Texture::fromDecoded(DecodedImage image, double scale,
+                                              std::string* error) {
+    if (!image.ok()) {
+        if (error) *error = image.error();
         return nullptr;
     }
-    return fromGpu(std::make_shared<GpuTexture>(s, GpuTexture::defaultRenderer()), scale);
+    return fromGpu(std::make_shared<GpuTexture>(image.release(), GpuTexture::defaultRenderer()),
+                   scale);
 }
 
 std::shared_ptr<Texture> Texture::fromPixels(const std::uint32_t* argb, int widthPx, int heightPx,

@@ -8,6 +8,7 @@
 
 namespace display {
 
+class DecodedImage;
 class GpuTexture;
 
 // A picture, or a region of one. A texture loaded at scale factor v draws v pixels per point;
@@ -19,6 +20,9 @@ public:
     // Null, with the reason in `error`, when the file is missing or does not decode.
     static std::shared_ptr<Texture> fromFile(const std::string& path, double scale = 1,
                                              std::string* error = nullptr);
+    // Uploads decoded pixels (main thread); null, with the reason, when they did not decode.
+    static std::shared_ptr<Texture> fromDecoded(DecodedImage image, double scale = 1,
+                                                std::string* error = nullptr);
     // Pixels as 0xAARRGGBB, row after row.
     static std::shared_ptr<Texture> fromPixels(const std::uint32_t* argb, int widthPx, int heightPx,
                                                double scale = 1);

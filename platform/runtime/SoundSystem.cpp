@@ -1,5 +1,6 @@
 #include "platform/runtime/SoundSystem.hpp"
 
+#include "platform/runtime/DecodedSound.hpp"
 #include "platform/runtime/Runtime.hpp"
 
 #include <SDL.h>
@@ -155,6 +156,10 @@ SoundSystem::SoundSystem() : impl_(std::make_unique<Impl>()) {
         std::cerr << "sound: cannot open audio: " << Mix_GetError() << "\n";
         return;
     }
+    {
+        std::unique_lock lock(DecodedSound::mixerLock());
+        DecodedSound::setMixerOpen(true);
+    }
     Uint16 format = 0;
     Mix_QuerySpec(&mixFormat().frequency, &format, &mixFormat().channels);
     mixFormat().bytesPerSample = SDL_AUDIO_BITSIZE(format) / 8;
@@ -174,22 +179,21 @@ SoundSystem::~SoundSystem() {
     Mix_HaltChannel(-1);
     impl_->active.clear();
     if (impl_->music) Mix_FreeMusic(impl_->music);
+    std::unique_lock lock(DecodedSound::mixerLock());
+    DecodedSound::setMixerOpen(false);
     Mix_CloseAudio();
 }
 
 std::shared_ptr<Sound> Sound::load(const std::string& path) {
     if (!SoundSystem::ref().isOpen()) return nullptr;
-    if (!std::filesystem::exists(path)) {
-        std::cerr << "warning: sound \"" << path << "\" is missing\n";
-        return nullptr;
-    }
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-    if (!chunk) {
-        std::cerr << "warning: sound \"" << path << "\" does not decode: " << Mix_GetError()
-                  << "\n";
-        return nullptr;
-    }
-    return std::make_shared<MixSound>(chunk, path);
+    return fromDecoded(DecodedSound::decode(path));
+}
+
+std::shared_ptr<Sound> Sound::fromDecoded(DecodedSound decoded) {
+    if (!decoded.warning().empty()) std::cerr << "warning: " << decoded.warning() << "\n";
+    Mix_Chunk* chunk = decoded.release();
+    if (!chunk) return nullptr;
+    return std::make_shared<MixSound>(chunk, decoded.path());
 }
 
 bool SoundSystem::isOpen() const {

@@ -5,11 +5,15 @@
 
 namespace runtime {
 
+class DecodedSound;
+
 // A decoded sound, ready to play on a channel.
 class Sound {
 public:
     // nullptr (with a warning) when the file is missing or does not decode.
     static std::shared_ptr<Sound> load(const std::string& path);
+    // The same from a file decoded elsewhere (main thread): the warning is printed here.
+    static std::shared_ptr<Sound> fromDecoded(DecodedSound decoded);
     virtual ~Sound() = default;
     virtual double lengthMs() const = 0;
     virtual const std::string& path() const = 0;

@@ -16,6 +16,7 @@
 #include "content/scenes/Home.hpp"
 #include "content/themes/AppTheme.hpp"
 #include "platform/ads/TestNetwork.hpp"
+#include "platform/display/DecodePool.hpp"
 #include "platform/display/Juggler.hpp"
 #include "platform/display/Transitions.hpp"
 #include "platform/runtime/KeyValueStore.hpp"
@@ -41,6 +42,7 @@ void CleanState::reset() {
     AppTheme::resetForTests();
     ui::Theme::setFontsFolder("");
     AssetPool::resetForTests();
+    display::DecodePool::ref().shutdown();
     Scaler::resetForTests();
     DeviceInfo::resetForTests();
     runtime::SoundSystem::resetForTests();

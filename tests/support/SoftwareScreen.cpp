@@ -20,6 +20,8 @@ SoftwareScreen::SoftwareScreen(int widthPx, int heightPx, double pixelsPerPoint)
     SDL_RenderSetScale(renderer_, float(pixelsPerPoint), float(pixelsPerPoint));
     engine_ = std::make_unique<display::Engine>(renderer_, widthPx / pixelsPerPoint,
                                                 heightPx / pixelsPerPoint);
+    // Tests step it by hand, as a headless run steps its clock: loads then take the same frames.
+    engine_->setFixedClock(true);
 }
 
 SoftwareScreen::~SoftwareScreen() {

@@ -10,7 +10,8 @@ struct SDL_Surface;
 
 namespace testsupport {
 
-// A window-less screen: an SDL software renderer over a surface, with an engine on it.
+// A window-less screen: an SDL software renderer over a surface, with an engine on it whose
+// clock is fixed, as in a headless run.
 class SoftwareScreen {
 public:
     SoftwareScreen(int widthPx, int heightPx, double pixelsPerPoint = 1);

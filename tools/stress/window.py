@@ -46,7 +46,7 @@ def frame_stats(log):
     for label, times in by_scene.items():
         times.sort()
         p99 = times[min(len(times) - 1, int(round(0.99 * (len(times) - 1))))]
-        rows.append((label, len(times), statistics.median(times), p99))
+        rows.append((label, len(times), statistics.median(times), p99, times[-1]))
     return rows
 
 
@@ -139,10 +139,10 @@ def report(device, faults, logs, kept, out_dir):
     for log in logs:
         merged.frames += log.frames
     print(f"{device}: {len(merged.frames)} frames, {len(kept)} screens in {out_dir}")
-    print(f"  {'screen':<28} {'frames':>6} {'median ms':>10} {'p99 ms':>8}")
-    for label, n, med, p99 in frame_stats(merged):
+    print(f"  {'screen':<28} {'frames':>6} {'median ms':>10} {'p99 ms':>8} {'worst ms':>9}")
+    for label, n, med, p99, worst in frame_stats(merged):
         flag = "" if p99 <= BUDGET_MS else "  over 1/60 s"
-        print(f"  {label:<28} {n:>6} {med:>10.2f} {p99:>8.2f}{flag}")
+        print(f"  {label:<28} {n:>6} {med:>10.2f} {p99:>8.2f} {worst:>9.2f}{flag}")
     for f in faults:
         print("FAULT " + f)
     return len(faults)

@@ -1,8 +1,11 @@
 #include "platform/display/AssetManager.hpp"
 
+#include "platform/display/DecodePool.hpp"
+
 #include "platform/display/Image.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/display/Texture.hpp"
+#include "platform/runtime/Runtime.hpp"
 #include "platform/runtime/SoundSystem.hpp"
 #include "tests/support/SoftwareScreen.hpp"
 #include "tests/support/TestPaths.hpp"
@@ -153,6 +156,32 @@ TEST_F(AssetManagerTest, MissingFilesAndFoldersAreSkippedAndProgressReachesOne) 
     EXPECT_EQ(am.getObjectNames(), (std::vector<std::string>{"a", "b"}));
 }
 
+// On a fixed clock a frame's share is set by the files' sizes, never by how long they take.
+TEST_F(AssetManagerTest, AFixedClockLoadsByBytesAFrame) {
+    SoftwareScreen screen(8, 8);
+    screen.engine().setFixedClock(true);
+    const auto third = AssetManager::FRAME_BUDGET_BYTES / 3;
+    for (auto [name, bytes] : {std::pair{"a", third},
+                               {"b", third},
+                               {"c", third},
+                               {"d", AssetManager::FRAME_BUDGET_BYTES * 2},
+                               {"e", 10}}) {
+        std::string json(bytes, ' ');
+        json.front() = '[', json.back() = ']';
+        writeText(path(std::string("data/") + name + ".json"), json);
+    }
+    AssetManager am;
+    am.enqueue(path("data"));
+    load(am);
+    for (int i = 0; i < 10 && am.isLoading(); ++i)
+        screen.engine().advanceTime(0.016);
+
+    // Three thirds fall just short of the budget, so the fourth file, larger than the whole
+    // budget, joins the first frame; the last file has a frame to itself.
+    EXPECT_EQ(progress, (std::vector<double>{4.0 / 6, 1.0}));
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(AssetManagerTest, EmptyQueueStillReportsCompletion) {
     AssetManager am;
     load(am);
@@ -219,4 +248,102 @@ TEST_F(AssetManagerTest, PurgeDuringLoadStopsIt) {
     EXPECT_FALSE(am.isLoading());
     EXPECT_TRUE(progress.empty());
     EXPECT_TRUE(am.getObjectNames().empty());
+}
+
+namespace {
+
+// Pictures big enough that their decodes are still on the workers a frame after the load starts.
+struct MidLoad : AssetManagerTest {
+    static constexpr int PICTURES = 6;
+    SoftwareScreen screen{8, 8};
+    MidLoad() {
+        screen.engine().setFixedClock(false); // frames that take only what is decoded
+        for (int i = 0; i < PICTURES; ++i)
+            writePng(path("pics/p" + std::to_string(i) + ".png"), 1024, 1024);
+    }
+    void startLoad(AssetManager& am) {
+        am.enqueue(path("pics"));
+        load(am);
+        screen.engine().advanceTime(0.016);
+    }
+    void finish(AssetManager& am) {
+        while (am.isLoading())
+            screen.engine().advanceTime(0.016);
+    }
+};
+
+} // namespace
+
+// Leaving a load half done, by a purge or by dropping the manager (a scene left mid-load),
+// leaves no decode of its files queued or running, and no progress comes later.
+TEST_F(MidLoad, APurgeOrAManagerGoneLeavesNoWorkerOnItsFiles) {
+    for (bool purge : {true, false}) {
+        progress.clear();
+        auto am = std::make_unique<AssetManager>();
+        startLoad(*am);
+        ASSERT_TRUE(am->isLoading());
+        if (purge)
+            am->purge();
+        else
+            am.reset();
+        EXPECT_EQ(DecodePool::ref().busy(), 0) << (purge ? "purge" : "manager gone");
+        for (int i = 0; i < 5; ++i)
+            screen.engine().advanceTime(0.016);
+        EXPECT_TRUE(progress.empty() || progress.back() < 1);
+        if (am) {
+            EXPECT_TRUE(am->getTextureNames().empty());
+        }
+    }
+}
+
+// Errors come in queue order with their texts, whichever decode ends first, and a caller that
+// stops the load at its first error stops it there.
+TEST_F(MidLoad, ErrorsComeInQueueOrderAndAPurgeOnTheFirstStopsTheLoad) {
+    writeText(path("pics/p0.png"), "not a png");
+    writeText(path("pics/p3.png"), "nor this");
+    writeText(path("pics/p9.json"), "{");
+    AssetManager am;
+    startLoad(am);
+    finish(am);
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_NE(errors[0].find("p0.png: image does not decode ("), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("p3.png: image does not decode ("), std::string::npos) << errors[1];
+    EXPECT_NE(errors[2].find("p9.json:1:2: malformed JSON"), std::string::npos) << errors[2];
+    EXPECT_EQ(am.getTextureNames().size(), size_t(PICTURES - 2));
+
+    errors.clear();
+    progress.clear();
+    AssetManager stopping;
+    stopping.enqueue(path("pics"));
+    stopping.setErrorHandler([&](const std::string& e) {
+        errors.push_back(e);
+        stopping.purge();
+    });
+    stopping.loadQueue([this](double p) { progress.push_back(p); });
+    finish(stopping);
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(progress.empty());
+    EXPECT_EQ(DecodePool::ref().busy(), 0);
+}
+
+// The runtime's shutdown ends the workers mid-load; a load still running then finishes on the
+// frame loop, and the next load starts them again.
+TEST_F(MidLoad, ShutdownEndsTheWorkersAndALoadStillFinishes) {
+    runtime::Runtime::ref(); // the workers end with it
+    AssetManager am;
+    startLoad(am);
+    ASSERT_TRUE(DecodePool::ref().running());
+    runtime::Runtime::ref().shutdown();
+    EXPECT_FALSE(DecodePool::ref().running());
+    finish(am);
+    EXPECT_EQ(am.getTextureNames().size(), size_t(PICTURES));
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), 1.0);
+
+    AssetManager again;
+    again.enqueue(path("pics/p1.png"));
+    again.loadQueue([](double) {});
+    EXPECT_TRUE(DecodePool::ref().running());
+    finish(again);
+    EXPECT_NE(again.getTexture("p1"), nullptr);
 }
