@@ -1,4 +1,5 @@
 #include "platform/runtime/Runtime.hpp"
+#include "platform/runtime/DisplayLoss.hpp"
 #include "platform/runtime/FrameLog.hpp"
 
 #include "platform/runtime/AppDescriptor.hpp"
@@ -151,10 +152,12 @@ void Runtime::init(const Options& options) {
         throw std::runtime_error(std::string("cannot start SDL: ") + SDL_GetError());
     if (!options.inputFile.empty()) m.script = InputScript::load(options.inputFile);
     m.frameLog.open(options.frameLog);
-    if (options.headless)
+    if (options.headless) {
         m.openHeadless();
-    else
+    } else {
         m.openWindow();
+        DisplayLoss::endProcessOnLoss();
+    }
     m.viewport = {0, 0, m.device.screenWidthPx, m.device.screenHeightPx};
     m.stageW = m.device.screenWidthPx;
     m.stageH = m.device.screenHeightPx;

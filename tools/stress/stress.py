@@ -6,6 +6,7 @@
   stress.py kills    the app killed at random moments of the road and started again
   stress.py damage   every kind of file the app reads truncated, emptied or filled with garbage
   stress.py window   the road in a real X window: screenshots from the X server, frame times
+  stress.py display  the X server killed under the app: it ends at once and keeps its store
 
 Each prints one line a case and a summary, and exits 1 when any case found a fault; the
 faulty case's logs stay in --work.
@@ -25,6 +26,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from apprun import DEVICES, App  # noqa: E402
 from damage import damage_cases  # noqa: E402
+from lostdisplay import lost_display_cases  # noqa: E402
 from monkey import Monkey, shifted  # noqa: E402
 from roads import ROAD_ARGS, Board, RoadError, prober, road_for  # noqa: E402
 from store import StoreFault, StoreTool, check_kept, check_progress, road_end_faults  # noqa: E402
@@ -217,11 +219,31 @@ class Runner:
             faults += window_run(self.args.release, device, self.args.seconds, self.work, SOURCE)
         return faults
 
+    # --- the display going away -------------------------------------------------------------
+
+    def display_case(self, name, run):
+        case = os.path.join(self.work, "display-" + name)
+        os.makedirs(case, exist_ok=True)
+        lost, found = run(case)
+        e = lost.ending
+        if not e or e.gone is None:
+            return name, found, []
+        return name, found, [f"ended {e.ended:.1f} s after, gone {e.gone:.1f} s after"]
+
+    def display(self):
+        device = self.args.devices[0]
+        try:
+            cases = lost_display_cases(self, device, self.args.kills)
+        except RoadError as e:
+            print(f"FAULT the road could not be laid: {e}")
+            return 1
+        return self.parallel(self.display_case, cases, "the server's end")
+
 
 def parse(argv):
     p = argparse.ArgumentParser(description=__doc__,
                                 formatter_class=argparse.RawDescriptionHelpFormatter)
-    p.add_argument("what", choices=["monkey", "kills", "damage", "window"])
+    p.add_argument("what", choices=["monkey", "kills", "damage", "window", "display"])
     p.add_argument("--build", default=os.path.join(SOURCE, "build", "sanitize"),
                    help="the build whose app runs (default: the sanitizer build)")
     p.add_argument("--release", default=os.path.join(SOURCE, "build", "release"),
@@ -234,7 +256,7 @@ def parse(argv):
     p.add_argument("--pace", choices=["child", "fast"], default="child")
     p.add_argument("--scenes", type=lambda s: s.split(","), default=[FIRST],
                    help="monkey: scenes to start in (--scene), or 'first' for a plain launch")
-    p.add_argument("--kills", type=int, default=20)
+    p.add_argument("--kills", type=int, default=20, help="kills: the app's; display: the X server's")
     p.add_argument("--jobs", type=int, default=max(1, (os.cpu_count() or 2) // 2))
     p.add_argument("--keep", action="store_true", help="keep --work even when all pass")
     return p.parse_args(argv)

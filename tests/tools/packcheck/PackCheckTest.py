@@ -13,8 +13,17 @@ import packcheck  # noqa: E402
 ASSETS = os.environ["ASSETS_DIR"]
 
 
+def link_or_copy(src, dst):
+    """Links where it can; a temporary folder on another filesystem than the build (a tmpfs
+    /tmp) cannot hold a link to the pack, so there the file is copied."""
+    try:
+        os.link(src, dst)
+    except OSError:
+        shutil.copy2(src, dst)
+
+
 def replace_file(path, text):
-    """Writes a new file in the place of the old: the copy's files are links to the pack's."""
+    """Writes a new file in the place of the old: the copy's files may be links to the pack's."""
     with open(path + ".tmp", "w", encoding="utf-8") as f:
         f.write(text)
     os.replace(path + ".tmp", path)
@@ -174,7 +183,7 @@ class PackCheckTest(unittest.TestCase):
     def setUp(self):
         self.root = tempfile.mkdtemp(prefix="packcheck-test-")
         self.assets = os.path.join(self.root, "assets")
-        shutil.copytree(ASSETS, self.assets, symlinks=True, copy_function=os.link)
+        shutil.copytree(ASSETS, self.assets, symlinks=True, copy_function=link_or_copy)
 
     def tearDown(self):
         shutil.rmtree(self.root)
