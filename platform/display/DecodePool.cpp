@@ -5,6 +5,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace display {
 
@@ -17,8 +18,14 @@ public:
 };
 
 DecodePool& DecodePool::ref() {
-    static DecodePool pool;
-    return pool;
+    // Never destroyed: asset managers held by other statics cancel their jobs as they go at
+    // exit, after a plain static pool would be gone. Its workers are joined at exit instead.
+    static DecodePool* pool = [] {
+        auto* made = new DecodePool();
+        std::atexit([] { ref().shutdown(); });
+        return made;
+    }();
+    return *pool;
 }
 
 DecodePool::DecodePool() = default;
