@@ -20,11 +20,6 @@
 namespace runtime {
 namespace {
 
-std::unique_ptr<Runtime>& instance() {
-    static std::unique_ptr<Runtime> r;
-    return r;
-}
-
 template <class Fn> struct Listener {
     ListenerId id;
     Fn fn;
@@ -108,19 +103,6 @@ struct Runtime::Impl {
     void writeShot(const std::string& name);
 };
 
-Runtime& Runtime::ref() {
-    if (!instance()) instance().reset(new Runtime());
-    return *instance();
-}
-
-bool Runtime::exists() {
-    return instance() != nullptr;
-}
-
-void Runtime::resetForTests() {
-    instance().reset();
-}
-
 Runtime::Runtime() : impl_(std::make_unique<Impl>()) {}
 Runtime::~Runtime() {
     shutdown();
@@ -151,7 +133,7 @@ void Runtime::init(const Options& options) {
 
 void Runtime::Impl::openWindow() {
     Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
-    // A real phone or tablet runs full screen; emulated ones get a window of the screen's size.
+    // Every device, emulated or not, gets a window of its screen's size.
     window = SDL_CreateWindow(descriptor::NAME, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               device.screenWidthPx, device.screenHeightPx, flags);
     if (!window) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
