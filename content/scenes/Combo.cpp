@@ -114,10 +114,6 @@ std::shared_ptr<Module> Combo::moduleFromConfig(const ConfigData& configData) {
     return mod;
 }
 
-std::weak_ptr<Combo> Combo::weakSelf() {
-    return std::static_pointer_cast<Combo>(shared_from_this());
-}
-
 double Combo::charY(const std::string& txName) {
     auto info = DispoHelper::textureInfo(txName);
     if (!info) return 0;
@@ -127,18 +123,13 @@ double Combo::charY(const std::string& txName) {
 
 void Combo::onAddedToStage() {
     Scene::onAddedToStage();
-    assets = std::make_unique<AssetMan>();
+    newAssets();
     const auto act = module->activity();
     const std::string& key = module->key;
     using C = Config;
     assets->enqueueTextureAtlas(C::ASSET_TEXTUREATLAS_DIR, act->psdPrefix + ATLAS_PREFIX_SEP + key);
     assets->enqueue(AssetMan::buildAssetPath(C::ASSET_ANIM_DIR, "arrows.json"));
-    const std::string slug = sceneSlug();
-    assets->enqueue(AssetMan::buildAssetPath(C::ASSET_AUDIO_DIR, C::AUDIO_SFX_DIR_NAME, slug));
-    assets->enqueue(AssetMan::buildAssetPath(C::ASSET_AUDIO_DIR, C::AUDIO_LANG_DIR_NAME,
-                                             LangMan::ref().prefLangKeyOrRandom(), slug));
-    assets->enqueue(AssetMan::buildAssetPath(C::ASSET_AUDIO_DIR, C::AUDIO_LANG_DIR_NAME,
-                                             C::AUDIO_ALL_LANG_DIR_NAME, slug));
+    enqueueSoundFolders();
     const auto inAll = [](const std::string& folder, const std::string& file) {
         return AssetMan::buildAssetPath(C::ASSET_AUDIO_DIR, C::AUDIO_LANG_DIR_NAME,
                                         C::AUDIO_ALL_LANG_DIR_NAME, folder,
@@ -151,11 +142,7 @@ void Combo::onAddedToStage() {
     for (const auto& letter : cursiveCharsA)
         assets->enqueue(inAll("_cursive-letters", letter));
     assets->enqueue(inAll("_cursive-letters", cursiveCharB));
-    auto weak = weakSelf();
-    assets->loadQueue([weak](double ratio) {
-        auto self = weak.lock();
-        if (self && !self->disposed() && ratio >= 1 && !self->built_) self->build();
-    });
+    loadThenBuild();
 }
 
 void Combo::readModuleData() {
@@ -184,7 +171,6 @@ std::shared_ptr<Img> Combo::addImg(const std::string& name, std::uint32_t tint, 
 }
 
 void Combo::build() {
-    built_ = true;
     const auto act = module->activity();
     eqIcon = addImg("cb-eq", act->cursiveGuideDullCol);
     plusIcon = addImg("cb-plus", act->cursiveGuideDullCol);
@@ -263,7 +249,7 @@ void Combo::onDidArrive(bool fromModal) {
     Scene::onDidArrive(fromModal);
     triggerListener_ =
         addEventListener(display::Event::TRIGGERED, [this](display::Event& e) { onBtn(e); });
-    auto weak = weakSelf();
+    auto weak = weakSelf<Combo>();
     backKeyListener_ = runtime::Runtime::ref().onBackKey([weak] {
         auto self = weak.lock();
         if (!self || self->disposed()) return false;
@@ -343,7 +329,6 @@ void Combo::handOverButtons() {
 
 void Combo::dispose() {
     killSong();
-    if (assets) assets->purge();
     killSeqTweens();
     stopListening();
     killInputDelay();
@@ -408,7 +393,7 @@ void Combo::seq0() {
     }
     killSeqTweens();
     const bool colour = pairIndex == 0 && !module->complete();
-    auto weak = weakSelf();
+    auto weak = weakSelf<Combo>();
     pulse(
         charB,
         [weak] {
@@ -434,7 +419,7 @@ void Combo::makePairLetters() {
 
 void Combo::seq1() {
     killSeqTweens();
-    auto weak = weakSelf();
+    auto weak = weakSelf<Combo>();
     const double vowelX = rnd(2 * W() / 3);
     slot(0, charB, 0.5, T::EASE_IN_OUT).animate(charB, &DO::x, &DO::setX, vowelX).setDelay(0.4);
     charA->setPosition(rnd(W() / 3), H() + charA->height());
@@ -452,7 +437,7 @@ void Combo::seq1() {
 void Combo::seq2() {
     killSeqTweens();
     charB->setX(rnd(2 * W() / 3));
-    auto weak = weakSelf();
+    auto weak = weakSelf<Combo>();
     pulse(charA, [weak] {
         if (auto self = weak.lock()) self->seq3();
     });
@@ -472,7 +457,7 @@ void Combo::startDragMode() {
         AudioMan::ref().playSFX("combo-prompt", assets.get(), 1, 0.5);
     }
     killInputDelay();
-    auto weak = weakSelf();
+    auto weak = weakSelf<Combo>();
     inputDelay = display::Juggler::main().delayedCall(
         [weak] {
             if (auto self = weak.lock()) self->enableDragInput();
@@ -509,7 +494,7 @@ void Combo::bringInArrows() {
 
 void Combo::fadeOutArrows() {
     if (!arrows) return;
-    auto weak = weakSelf();
+    auto weak = weakSelf<Combo>();
     slot(4, arrows, 0.5, T::LINEAR)
         .animate(arrows, &DO::alpha, &DO::setAlpha, 0)
         .onUpdate([weak] {
@@ -564,7 +549,7 @@ void Combo::onPress(const Point& at) {
         img->setVisible(true);
         img->setAlpha(0);
     }
-    auto weak = weakSelf();
+    auto weak = weakSelf<Combo>();
     slot(5, ropeT, 0.1, T::LINEAR).animate(ropeT, &DO::alpha, &DO::setAlpha, 1).onUpdate([weak] {
         if (auto self = weak.lock()) self->lockRopeAssetAlphaOnUpdate();
     });
@@ -606,7 +591,7 @@ void Combo::onRelease() {
     wallHitTimer = 0;
     removeEventListener(touchListener_);
     touchListener_ = 0;
-    auto weak = weakSelf();
+    auto weak = weakSelf<Combo>();
     addFrameHandler(flightListener_, [weak](double dt) {
         if (auto self = weak.lock()) self->loop(dt);
     });
@@ -686,7 +671,7 @@ void Combo::tautenRope() {
     ropeT->setRotation(deg(180));
     ropeT->setY(rnd(4 * H() / 5));
     ropeB->setVisible(false);
-    auto weak = weakSelf();
+    auto weak = weakSelf<Combo>();
     slot(5, ropeT, 1, T::EASE_IN).animate(ropeT, &DO::alpha, &DO::setAlpha, 0).onUpdate([weak] {
         if (auto self = weak.lock()) self->lockRopeAssetAlphaOnUpdate();
     });
@@ -699,7 +684,7 @@ void Combo::hitWall() {
     limitFireVel(SLOW_REBOUND_FACTOR);
     if (fireTarget == charC && std::abs(fireVelX) <= MIN_FIRE_VEL_X * SLOW_REBOUND_FACTOR) {
         removeFrameHandler(flightListener_);
-        auto weak = weakSelf();
+        auto weak = weakSelf<Combo>();
         slot(0, charC, 2.2 * wallHitTimer, T::EASE_OUT_BACK)
             .animate(charC, &DO::x, &DO::setX, rnd(W() / 2))
             .onComplete([weak] {
@@ -715,7 +700,7 @@ void Combo::hitWall() {
 void Combo::onCharCIn() {
     fireTarget.reset();
     killSeqTweens();
-    auto weak = weakSelf();
+    auto weak = weakSelf<Combo>();
     pulse(charC, [weak] {
         if (auto self = weak.lock()) self->revealEquation();
     });
@@ -739,7 +724,7 @@ void Combo::revealEquation() {
     posBX = rnd(W() / 2);
     posCX = rnd(2.5 * g + wA + wB + wC / 2);
     revealPerc = 0;
-    auto weak = weakSelf();
+    auto weak = weakSelf<Combo>();
     slotFor(0, 0.5, T::EASE_IN_OUT)
         .animate(&revealPerc, 1)
         .setDelay(0.3)
@@ -764,7 +749,7 @@ void Combo::onEqIn() {
     revealBStep = 0;
     killSeqTweens();
     revealPerc = 0;
-    auto weak = weakSelf();
+    auto weak = weakSelf<Combo>();
     slotFor(0, 4, T::LINEAR).animate(&revealPerc, 5).onUpdate([weak] {
         auto self = weak.lock();
         if (!self) return;
@@ -777,7 +762,7 @@ void Combo::onEqIn() {
 }
 
 void Combo::runRevealAction(unsigned step) {
-    auto weak = weakSelf();
+    auto weak = weakSelf<Combo>();
     switch (step) {
     case 1:
         pulse(charA);
@@ -804,7 +789,7 @@ void Combo::runRevealAction(unsigned step) {
 void Combo::onEqRevealed() {
     killSeqTweens();
     const double dropY = H() + std::max(charA->height(), charC->height()) + 10 * F();
-    auto weak = weakSelf();
+    auto weak = weakSelf<Combo>();
     slot(0, charA, 0.5, T::EASE_IN_BACK)
         .animate(charA, &DO::y, &DO::setY, dropY)
         .setDelay(1.2)
@@ -824,7 +809,7 @@ void Combo::onCharsOut() {
     }
     AudioMan::ref().playSFX("combo-next", assets.get());
     waiter = 0;
-    auto weak = weakSelf();
+    auto weak = weakSelf<Combo>();
     slotFor(0, 0.8, T::EASE_IN_BACK).animate(&waiter, 1).onComplete([weak] {
         if (auto self = weak.lock()) self->seq0();
     });
@@ -856,7 +841,7 @@ void Combo::pulse(const std::shared_ptr<Img>& img, std::function<void()> next, d
     const auto act = module->activity();
     const std::uint32_t from = act->cursiveGuideCol, to = act->cursiveBrushCol;
     std::weak_ptr<Img> weakImg = img;
-    auto weak = weakSelf();
+    auto weak = weakSelf<Combo>();
     auto& up = slot(3, img, 0.4, T::EASE_IN_OUT).animate(img, &DO::scaleX, &DO::setScale, 1);
     up.setDelay(delay);
     if (colourChange) {
@@ -1013,7 +998,7 @@ void Combo::startPlayingSong() {
     if (sfxEnabled) {
         songChannel = AudioMan::ref().playSFX(module->key + "-song", assets.get(), 1);
         if (songChannel) {
-            auto weak = weakSelf();
+            auto weak = weakSelf<Combo>();
             songChannel->onComplete([weak] {
                 auto self = weak.lock();
                 if (self && !self->disposed()) self->onSongComplete();
@@ -1021,7 +1006,7 @@ void Combo::startPlayingSong() {
         }
     }
     songPos = 0;
-    auto weak = weakSelf();
+    auto weak = weakSelf<Combo>();
     addFrameHandler(songListener_, [weak](double dt) {
         if (auto self = weak.lock()) self->songLoop(dt);
     });
@@ -1080,7 +1065,7 @@ void Combo::updateSongLineDisplay(bool animated) {
         updateLineStyle(1);
         return;
     }
-    auto weak = weakSelf();
+    auto weak = weakSelf<Combo>();
     slot(2, lineWrapper, INTERLINE_TRANSITION_DUR, T::EASE_IN_OUT)
         .animate(lineWrapper, &DO::y, &DO::setY, targetY)
         .onUpdate([weak](double t) {
@@ -1125,7 +1110,7 @@ void Combo::onSongComplete() {
     killSeqTweens();
     ++lineIndex;
     updateSongLineDisplay(true);
-    auto weak = weakSelf();
+    auto weak = weakSelf<Combo>();
     slot(3, lineWrapper, INTERLINE_TRANSITION_DUR, T::EASE_IN_OUT)
         .animate(lineWrapper, &DO::alpha, &DO::setAlpha, 0)
         .onUpdate([weak] {
@@ -1171,7 +1156,7 @@ void Combo::onAudioBtn() {
     }
     removeFrameHandler(songListener_);
     audioBtnEnabled = false;
-    auto weak = weakSelf();
+    auto weak = weakSelf<Combo>();
     slot(3, lineWrapper, INTERLINE_TRANSITION_DUR, T::EASE_IN_OUT)
         .animate(lineWrapper, &DO::alpha, &DO::setAlpha, 0)
         .onComplete([weak] {
