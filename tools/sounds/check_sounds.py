@@ -2,7 +2,7 @@
 """Checks the made sounds: every manifest entry has its mp3 (mono, 22050 Hz, not empty), and
 the sounds that the app plays (the global pool's, the splash's welcome, the developer panel's
 bubbles, the home screen's, the badge award's, the tracing scene's, the module menu's and the
-word scene's) are all there."""
+word scene's) are all there, and every voice reads as the pronunciation table says."""
 import argparse
 import os
 import subprocess
@@ -10,7 +10,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from soundgen import manifest  # noqa: E402
+from soundgen import manifest, pronounce  # noqa: E402
 
 LANGS = ("eng", "hin")
 GLOBAL_SFX = ["click", "success", "tada", "treasure-key-spin", "treasure-lid-creak",
@@ -72,9 +72,11 @@ def main():
     ap.add_argument("--letters", required=True)
     ap.add_argument("--assets", required=True)
     args = ap.parse_args()
-    listed = [j["file"] for j in manifest.load_all(args.manifests, args.letters)]
+    jobs = manifest.load_all(args.manifests, args.letters)
+    listed = [j["file"] for j in jobs]
     words = manifest.tables_of(os.path.dirname(os.path.abspath(args.manifests))).get("words", {})
     errors = [f'"{f}" is in no manifest' for f in required_files(words) if f not in listed]
+    errors += pronounce.check_pack(jobs, args.manifests, args.letters)
     for f in listed:
         facts = sound_facts(os.path.join(args.assets, f + ".mp3"))
         if facts is None:

@@ -2,7 +2,8 @@
 """Makes every sound the manifests in pack/sounds list, as mp3 under the assets folder.
 
 Only sounds whose recipe (or this generator) changed since the last run are made again, and
-sounds no manifest lists any more are removed."""
+sounds no manifest lists any more are removed. A voice that espeak-ng reads otherwise than the
+pronunciation table says stops the build before anything is made."""
 import argparse
 import glob
 import hashlib
@@ -14,7 +15,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from soundgen import manifest, render  # noqa: E402
+from soundgen import manifest, pronounce, render  # noqa: E402
 
 
 def generator_digest():
@@ -51,8 +52,13 @@ def main():
     started = time.time()
     try:
         jobs = manifest.load_all(args.manifests, args.letters)
-    except (manifest.ManifestError, OSError) as e:
+        faults = pronounce.check_pack(jobs, args.manifests, args.letters)
+    except (manifest.ManifestError, pronounce.TableError, OSError) as e:
         print(f"error: {e}", file=sys.stderr)
+        return 1
+    for fault in faults:
+        print(f"error: {fault}", file=sys.stderr)
+    if faults:
         return 1
     try:
         with open(args.cache, encoding="utf-8") as f:

@@ -3,6 +3,8 @@ import json
 import os
 import re
 
+from . import pronounce
+
 KINDS = ("sox", "speak", "tune", "song", "speakLetters")
 RECIPES = ("sox", "speak", "tune", "song")
 # A cycle of pentatonic notes, so that sounds made for a run of keys differ in pitch.
@@ -169,7 +171,7 @@ def load_all(folder, letters_path):
     tables = tables_of(os.path.dirname(os.path.abspath(folder)))
     jobs, seen = [], {}
     for name in sorted(os.listdir(folder)):
-        if not name.endswith(".json"):
+        if not name.endswith(".json") or name == pronounce.TABLE:
             continue
         path = os.path.join(folder, name)
         for job in load(path, letters, tables):
@@ -180,4 +182,4 @@ def load_all(folder, letters_path):
                       f'"{job["file"]}" is made by {seen[job["file"]]} already')
             seen[job["file"]] = path
             jobs.append(job)
-    return jobs
+    return pronounce.apply(jobs, pronounce.load(folder))

@@ -5,6 +5,7 @@ import subprocess
 import tempfile
 
 from . import song, tune
+from .espeak import espeak_args
 
 RATE = 22050
 BITRATE = "48"
@@ -22,8 +23,9 @@ def _source(job, wav, tmp_prefix):
         _run(["sox", "-n", "-r", str(RATE), "-c", "1", "-b", "16", wav] + recipe)
     elif job["kind"] == "speak":
         raw = tmp_prefix + "-voice.wav"
-        _run(["espeak-ng", "-v", recipe["voice"], "-s", str(recipe.get("speed", 140)),
-              "-p", str(recipe.get("pitch", 55)), "-w", raw, recipe["text"]])
+        # "say" is the pronunciation table's reading, where espeak-ng's own is wrong.
+        _run(espeak_args(recipe["voice"], recipe.get("say", recipe["text"]),
+                         recipe.get("speed", 140), recipe.get("pitch", 55), ["-w", raw]))
         _run(["sox", raw, "-r", str(RATE), "-c", "1", "-b", "16", wav])
     elif job["kind"] == "song":
         song.render(recipe, wav, RATE, tmp_prefix)

@@ -13,6 +13,7 @@ import subprocess
 import tempfile
 
 from . import tune
+from .espeak import espeak_args
 
 RATE = 22050
 # A line is shown this long before its first word is heard, so that its scroll has begun.
@@ -64,8 +65,8 @@ def _geometry(recipe):
 
 def _word(recipe, text, pitch, beat, path, work):
     raw = os.path.join(work, "word-raw.wav")
-    _run(["espeak-ng", "-v", recipe["voice"], "-s", str(recipe.get("speed", 150)),
-          "-p", str(pitch), "-w", raw, text])
+    said = recipe.get("say", {}).get(text, text)
+    _run(espeak_args(recipe["voice"], said, recipe.get("speed", 150), pitch, ["-w", raw]))
     # Trimmed at both ends, so that the word begins on its beat.
     _run(["sox", raw, "-r", str(RATE), "-c", "1", "-b", "16", path,
           "silence", "1", "0.01", "0.5%", "reverse", "silence", "1", "0.01", "0.5%", "reverse"])

@@ -1,10 +1,13 @@
-"""Manifest faults stop the generator with the manifest's file and line; tunes keep time."""
+"""Manifest faults stop the generator with the manifest's file and line; tunes keep time; a voice
+that espeak-ng reads otherwise than the pronunciation table says is a fault."""
 import json
 import os
 import tempfile
 import unittest
 
-from soundgen import manifest, song, tune
+from unittest import mock
+
+from soundgen import manifest, pronounce, render, song, tune
 
 LETTERS = {"c00": {"letter": "अ"}, "c01": {"letter": "आ"}, "c48": {"letter": "ऋ"}}
 
@@ -115,6 +118,66 @@ class SongTest(unittest.TestCase):
             with self.assertRaises(song.SongError) as err:
                 song.render(late, os.path.join(d, "late.wav"), song.RATE, os.path.join(d, "s"))
             self.assertIn("line time 1", str(err.exception))
+
+
+class PronunciationTest(unittest.TestCase):
+    """A small pack: the letter ङ by itself, and a song that speaks it among other words."""
+    LETTERS = {"c01": {"letter": "आ"}, "c14": {"letter": "ङ"}}
+    SOUNDS = [{"folder": "audio/lang/all/_cursive-letters", "speakLetters": {"voice": "hi", "keys": "c14"}}]
+
+    def faults(self, table, sounds=None):
+        with tempfile.TemporaryDirectory() as d:
+            with open(os.path.join(d, "letters.json"), "w", encoding="utf-8") as f:
+                json.dump({"letters": self.LETTERS}, f)
+            folder = os.path.join(d, "sounds")
+            os.mkdir(folder)
+            with open(os.path.join(folder, "m.json"), "w", encoding="utf-8") as f:
+                json.dump({"sounds": sounds or self.SOUNDS}, f)
+            with open(os.path.join(folder, pronounce.TABLE), "w", encoding="utf-8") as f:
+                f.write('{"voices": {\n "hi": {\n' + ",\n".join(
+                    f"  {json.dumps(k, ensure_ascii=False)}: {json.dumps(v)}" for k, v in table.items())
+                    + "\n }\n}}")
+            jobs = manifest.load_all(folder, os.path.join(d, "letters.json"))
+            return jobs, pronounce.check_pack(jobs, folder, os.path.join(d, "letters.json"))
+
+    def test_a_reading_other_than_the_table_fails(self):
+        cases = {  # the table's entry for ङ -> the fault, or None
+            "espeak-ng's own reading": ({"phonemes": "N'@"}, "pronunciation.json:3: \"ङ\" (hi, "
+                                        "audio/lang/all/_cursive-letters/c14) is read \"'Vnga:\""),
+            "the table mended": ({"phonemes": "N'@", "say": "[[N'@]]"}, None),
+            "a wrong entry": ({"phonemes": "n.'@", "say": "[[N'@]]"}, 'the table says "n.\'@"'),
+        }
+        for name, (entry, fault) in cases.items():
+            with self.subTest(name):
+                jobs, faults = self.faults({"ङ": entry})
+                if fault is None:
+                    self.assertEqual(faults, [])
+                    self.assertEqual(jobs[0]["recipe"]["say"], "[[N'@]]")
+                else:
+                    self.assertEqual(len(faults), 1)
+                    self.assertIn(fault, faults[0])
+
+    def test_every_letter_spoken_by_itself_needs_an_entry(self):
+        sounds = self.SOUNDS + [{"file": "audio/lang/all/s", "song": {
+            "voice": "hi+f3", "lines": ["ङ और आ"], "times": [0, 1], "tempo": 120, "parts": [],
+            "introBars": 1, "lineBars": 1, "closeBars": 1, "pitches": [[50]]}}]
+        jobs, faults = self.faults({"ङ": {"phonemes": "N'@", "say": "[[N'@]]"},
+                                    "ओ": {"phonemes": "'o:"}}, sounds)
+        self.assertEqual(jobs[1]["recipe"]["say"], {"ङ": "[[N'@]]"})
+        self.assertEqual(len(faults), 2, faults)
+        self.assertIn('"आ" (hi) is a letter name with no entry', faults[0])
+        self.assertIn('pronunciation.json:4: "ओ" (hi) is spoken by no sound', faults[1])
+
+    def test_a_faulty_entry_names_its_line(self):
+        with self.assertRaises(pronounce.TableError) as err:
+            self.faults({"ङ": {"phonemes": "N'@"}, "आ": {"say": "[['a:]]"}})
+        self.assertIn("pronunciation.json:4:", str(err.exception))
+
+    def test_the_voice_speaks_what_the_table_says(self):
+        job = {"kind": "speak", "recipe": {"voice": "hi", "text": "ङ", "say": "[[N'@]]"}}
+        with mock.patch.object(render, "_run") as run:
+            render._source(job, "out.wav", "tmp")
+        self.assertEqual(run.call_args_list[0].args[0][-1], "[[N'@]]")
 
 
 if __name__ == "__main__":
