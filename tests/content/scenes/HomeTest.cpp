@@ -20,6 +20,7 @@
 #include "platform/ui/Alert.hpp"
 #include "tests/support/AppRun.hpp"
 #include "tests/support/CleanState.hpp"
+#include "tests/support/LeaveCheck.hpp"
 
 #include <gtest/gtest.h>
 
@@ -279,8 +280,11 @@ TEST(HomeScreen, LeavingMidDragAndMidSpillLeavesNothingBehind) {
     EXPECT_TRUE(chest.chestUnlocked);
     run.app.step(int(2 / FRAME));
     ASSERT_TRUE(run.home().badgeListManager->pageScroll) << "spilling";
+    testsupport::LeaveCheck check(run.home());
     run.go(Scenes::SCENE_CURSIVE_MENU);
     run.app.step(int(5 / FRAME));
+    EXPECT_TRUE(check.sceneGone());
+    EXPECT_EQ(check.tweensLeft(), 0u);
 }
 
 } // namespace
