@@ -86,10 +86,7 @@ Cursive::Cursive(const ConfigData& configData)
 Cursive::~Cursive() = default;
 
 std::function<void()> Cursive::call(void (Cursive::*step)()) {
-    return [weak = weakSelf<Cursive>(), step] {
-        auto self = weak.lock();
-        if (self && !self->disposed()) ((*self).*step)();
-    };
+    return guarded<Cursive>([step](Cursive& self) { (self.*step)(); });
 }
 
 std::string Cursive::atlasName() const {

@@ -217,14 +217,11 @@ void Home::openCornerScene(const std::string& btnName, bool behindGate) {
 
 void Home::openBehindGate(const SceneClass& sceneClass, const Point& dir) {
     auto& lang = LangMan::ref();
-    auto weak = weakSelf<Home>();
     Navi::ref().promptForCallbackWithParentGate(
-        [weak, sceneClass, dir] {
-            auto self = weak.lock();
-            if (!self || self->disposed()) return;
+        guarded<Home>([sceneClass, dir](Home&) {
             Navi::ref().openScene(sceneClass, true,
                                   std::make_shared<SceneTrans>(SceneTrans::TRANS_PAN, dir));
-        },
+        }),
         lang.localString("ask_an_adult_for_help"), lang.localString("select_the_number_divisible"));
 }
 
