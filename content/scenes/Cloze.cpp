@@ -347,7 +347,9 @@ void Cloze::pushUIBtnsToTop() {
 
 void Cloze::layBgPattern() {
     auto names = assets->getTextureNamesMatching("^common-bg-pattern-.*$");
-    if (names.empty()) return;
+    if (names.empty())
+        throw std::runtime_error(module->activity()->psdPrefix + "-" + module->key +
+                                 ": no common-bg-pattern- texture");
     const auto& name = names[std::size_t(RandomSource::shared().nextInt(0, int(names.size()) - 1))];
     auto cell = std::make_shared<Img>(name, DispoHelper::AssetMans{assets.get()});
     cell->setColor(module->activity()->bgPattternCol);

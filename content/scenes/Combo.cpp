@@ -115,8 +115,12 @@ std::shared_ptr<Module> Combo::moduleFromConfig(const ConfigData& configData) {
 }
 
 double Combo::charY(const std::string& txName) {
+    // Without a "y" the answer is 0, as without a record; other malformed fields still raise.
+    const auto table = DispoHelper::textureInfoTable();
+    if (!table || !table->is_object()) return 0;
+    const auto record = table->find(txName);
+    if (record == table->end() || !record->is_object() || !record->contains("y")) return 0;
     auto info = DispoHelper::textureInfo(txName);
-    if (!info) return 0;
     return rnd(H() / 2 + CHAR_RESTING_SCALE * (info->y - TXT_ALIGN_ART_Y) * F() -
                HALF_RESTING_CHAR_H * F());
 }

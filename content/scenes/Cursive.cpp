@@ -233,7 +233,6 @@ std::shared_ptr<display::DisplayObject> Cursive::subjectFor(bool withPlotLine) c
 }
 
 void Cursive::onUiBtnStateChange(Btn& btn) {
-    if (&btn == restartBtn.get() && twRestart) return; // its tween owns its scale
     btn.setScale(btn.state() == "down" ? AppTheme::BTN_DOWN_SCALE : 1);
 }
 
@@ -511,6 +510,10 @@ void Cursive::onAnimCursiveDotInComplete() {
 void Cursive::initDrawing() {
     const DispoHelper::AssetMans managers{assets.get()};
     guideToCharScale = character->width() / guide->width();
+    // Measured once for every road: the outro after a restart from the replay state shrinks
+    // the drawing by it without the letter's intro having run.
+    smallGuideScale = guideToCharScale;
+    bigCharScale = 0.5 / guideToCharScale;
     drawDot = std::make_shared<Img>(PlotData::TX_BRUSH_DOT, managers);
     const double dotNaturalW = drawDot->width();
     drawDotRad = dotNaturalW / 2 * GUIDE_TO_CHAR_STANDARD_SCALE / guideToCharScale *
@@ -893,8 +896,6 @@ void Cursive::seq0(bool withPlotLine) {
         tw->onComplete(call(&Cursive::seq1));
         return;
     }
-    smallGuideScale = guideToCharScale;
-    bigCharScale = 0.5 / guideToCharScale;
     character->setScale(1);
     auto tw = seqTween(0, character, 0.6, EASE_OUT_BACK, 0.2);
     scaleTo(*tw, character, bigCharScale);

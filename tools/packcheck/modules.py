@@ -6,7 +6,9 @@ import json
 import os
 
 CHAR_TO_GUIDE = 500 / 1800
-ON_INK = 0.97  # share of a guide's stroke samples that must lie on its ink
+ON_INK = 0.97  # share of each stroke's samples that must lie on its guide's ink
+UNPAINTED = 0.04  # share of a guide's ink an exact trace with the scene's brush may leave bare
+STROKE_SCALE = {"cursive": 1.0, "drawing": 0.8}  # the activities' brush factors, as the app's
 LANGS = ("eng", "hin")
 
 # The catalogue: activity key, module atlas prefix, menu texture prefix, modules, menu offset.
@@ -45,6 +47,7 @@ def _bezier(seg, t):
 class ModuleCheck:
     def __init__(self, checker, records):
         self.c, self.records = checker, records
+        self.shares = {}  # module atlas -> share of its guide an exact trace leaves bare
 
     def names(self, atlas):
         return self.c.atlases.get((atlas, 2.0))
@@ -108,7 +111,8 @@ class ModuleCheck:
                 self.sound(atlas, f"audio/lang/{lang}/_cursive-no-word/{key}-no-word")
 
     def check_guide(self, atlas, stroke_rel, guide):
-        """Every stroke runs over the guide's ink, mapped as the scene maps it."""
+        """Each stroke runs over the guide's ink, mapped as the scene maps it, and together they
+        leave little of the ink bare."""
         import cairo
         path = os.path.join(self.c.assets, stroke_rel)
         try:
@@ -121,16 +125,56 @@ class ModuleCheck:
             return
         rec, (get, w, h) = self.records[guide], alpha
         left, top = rec["x"] - rec["regPercX"] * rec["width"], rec["y"] - rec["regPercY"] * rec["height"]
-        total = on = 0
-        for stroke in strokes:
+        for i, stroke in enumerate(strokes):
+            total = on = 0
             for seg in stroke["segments"]:
                 samples = [tuple(seg[0])] if len(seg) == 1 else [_bezier(seg, j / 20) for j in range(21)]
                 for x, y in samples:
                     px, py = int(x / 2 - left), int(y / 2 - top)  # the 1x sheet: one pixel a point
                     total += 1
                     on += 0 <= px < w and 0 <= py < h and get(px, py) > 127
-        if total and on / total < ON_INK:
-            self.c.fail(atlas, f'{100 * (1 - on / total):.0f}% of the strokes lie off the ink of "{guide}"')
+            if total and on / total < ON_INK:
+                self.c.fail(atlas, f'{100 * (1 - on / total):.0f}% of stroke {i} lies off the ink of "{guide}"')
+        share = self.unpainted(atlas, strokes, guide)
+        self.shares[atlas] = share
+        if share > UNPAINTED:
+            self.c.fail(atlas, f'an exact trace leaves {100 * share:.1f}% of the ink of "{guide}" bare')
+
+    def brush_radius(self, atlas, guide):
+        """The scene's brush radius in art points: half the brush dot at the letter's proportion."""
+        key = guide[len("cv-guide-"):]
+        ratio = self.records[f"cv-char-{key}"]["width"] / self.records[guide]["width"]
+        return (self.records["cv-common-brush-dot"]["width"] / 2 * CHAR_TO_GUIDE / ratio
+                * STROKE_SCALE[atlas.split("-")[0]])
+
+    def unpainted(self, atlas, strokes, guide, variant=1.0, keep=None):
+        """Share of the guide's ink (its atlas sheet at `variant`) that the brush leaves bare
+        along the strokes; `keep` receives the ink and the paint."""
+        import numpy as np
+        import tracepaint
+        ink = self.guide_ink(atlas, guide, variant)
+        rec = self.records[guide]
+        left, top = rec["x"] - rec["regPercX"] * rec["width"], rec["y"] - rec["regPercY"] * rec["height"]
+        painted = tracepaint.paint(strokes, self.brush_radius(atlas, guide) * variant, ink.shape,
+                                   variant / 2, (left * variant, top * variant))
+        if keep is not None:
+            keep(np.asarray(ink), painted)
+        return tracepaint.unpainted_share(ink, painted)
+
+    def guide_ink(self, atlas, guide, variant):
+        import cairo
+        import numpy as np
+        import xml.etree.ElementTree as ET
+        folder = os.path.join(self.c.assets, "textureatlases")
+        tag = f"{variant:g}"
+        root = ET.parse(os.path.join(folder, f"{atlas}~{tag}x.xml")).getroot()
+        sub = next(s for s in root.iter("SubTexture") if s.get("name") == guide)
+        sheet = cairo.ImageSurface.create_from_png(os.path.join(folder, f"{atlas}~{tag}x.png"))
+        h, w = sheet.get_height(), sheet.get_width()
+        data = np.frombuffer(sheet.get_data(), dtype=np.uint8).reshape(h, sheet.get_stride())
+        alpha = data[:, 3::4][:, :w] if sheet.get_format() == cairo.FORMAT_ARGB32 else data[:, :w]
+        x, y, sw, sh = (int(sub.get(k)) for k in ("x", "y", "width", "height"))
+        return alpha[y:y + sh, x:x + sw] > 127
 
     def guide_alpha(self, atlas, guide, cairo):
         folder = os.path.join(self.c.assets, "textureatlases")

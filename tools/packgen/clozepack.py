@@ -5,13 +5,19 @@ pack/sounds/cloze.json. Run it by hand after a change of the words or sentences 
 manifests are sources like any other):
 
     /usr/bin/python3 tools/packgen/clozepack.py --pack pack
+
+With --check it writes nothing and exits 1 naming each file that a run would change (the test
+suite runs it, so that a forgotten run cannot ship stale art).
 """
 import argparse
 import json
 import os
+import sys
 
 import cairo
+import numpy
 
+import generated
 import render
 import shaping
 from manifest import letter_text
@@ -39,10 +45,9 @@ def ink_box(prims, letters):
     render.draw(ctx, prims, lambda p: _text(p, letters))
     surf.flush()
     w, h, stride = surf.get_width(), surf.get_height(), surf.get_stride()
-    data = surf.get_data()
-    rows = [y for y in range(h) if any(data[y * stride:y * stride + w])]
-    cols = [x for x in range(w) if any(data[y * stride + x] for y in rows)]
-    x0, x1, y0, y1 = cols[0], cols[-1] + 1, rows[0], rows[-1] + 1
+    ink = numpy.ndarray((h, stride), numpy.uint8, surf.get_data())[:, :w] != 0
+    rows, cols = numpy.flatnonzero(ink.any(axis=1)), numpy.flatnonzero(ink.any(axis=0))
+    x0, x1, y0, y1 = int(cols[0]), int(cols[-1]) + 1, int(rows[0]), int(rows[-1]) + 1
     return (x0 / SAMPLE - PAD, y0 / SAMPLE - PAD, (x1 - x0) / SAMPLE + 2 * PAD,
             (y1 - y0) / SAMPLE + 2 * PAD)
 
@@ -128,12 +133,9 @@ def manifest(key, entry, letters):
     return {"doc": f"cloze-{key}.psd", "atlas": f"cloze-{key}", "layers": layers}
 
 
-def write(path, m):
-    with open(path, "w", encoding="utf-8") as out:
-        out.write('{\n "doc": %s,\n "atlas": %s,\n "layers": [\n' % (
-            json.dumps(m["doc"]), json.dumps(m["atlas"])))
-        out.write(",\n".join("  " + json.dumps(l, ensure_ascii=False) for l in m["layers"]))
-        out.write("\n ]\n}\n")
+def manifest_text(m):
+    return ('{\n "doc": %s,\n "atlas": %s,\n "layers": [\n' % (json.dumps(m["doc"]), json.dumps(m["atlas"]))
+            + ",\n".join("  " + json.dumps(l, ensure_ascii=False) for l in m["layers"]) + "\n ]\n}\n")
 
 
 PROMPTS = {
@@ -177,24 +179,33 @@ def sounds(words, letters):
     return out
 
 
-def write_sounds(path, entries):
-    with open(path, "w", encoding="utf-8") as out:
-        out.write('{\n "sounds": [\n')
-        out.write(",\n".join("  " + json.dumps(e, ensure_ascii=False) for e in entries))
-        out.write("\n ]\n}\n")
+def sounds_text(entries):
+    return ('{\n "sounds": [\n' + ",\n".join("  " + json.dumps(e, ensure_ascii=False) for e in entries)
+            + "\n ]\n}\n")
+
+
+def outputs(pack):
+    """Path under pack -> text of every file this generator writes."""
+    with open(os.path.join(pack, "letters.json"), encoding="utf-8") as f:
+        letters = json.load(f)["letters"]
+    with open(os.path.join(pack, "cloze.json"), encoding="utf-8") as f:
+        words = json.load(f)
+    out = {os.path.join("art", f"cloze-{key}.json"): manifest_text(manifest(key, entry, letters))
+           for key, entry in sorted(words.items())}
+    out[os.path.join("sounds", "cloze.json")] = sounds_text(sounds(words, letters))
+    return out
 
 
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--pack", required=True)
+    ap.add_argument("--check", action="store_true",
+                    help="write nothing; exit 1 naming the files that differ from a fresh run")
     args = ap.parse_args()
-    with open(os.path.join(args.pack, "letters.json"), encoding="utf-8") as f:
-        letters = json.load(f)["letters"]
-    with open(os.path.join(args.pack, "cloze.json"), encoding="utf-8") as f:
-        words = json.load(f)
-    for key, entry in sorted(words.items()):
-        write(os.path.join(args.pack, "art", f"cloze-{key}.json"), manifest(key, entry, letters))
-    write_sounds(os.path.join(args.pack, "sounds", "cloze.json"), sounds(words, letters))
+    files = outputs(args.pack)
+    if args.check:
+        sys.exit(generated.report_stale(args.pack, files, "art/cloze-z*.json", "clozepack.py"))
+    generated.write_all(args.pack, files, "art/cloze-z*.json")
 
 
 if __name__ == "__main__":

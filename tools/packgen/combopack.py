@@ -8,13 +8,16 @@ manifests are sources like any other):
     /usr/bin/python3 tools/packgen/combopack.py --pack pack
 
 With --measure it also renders each song's voice, finds where every lyric line is heard, and
-writes those times into pack/combo.json as "song_line_times" (needs sox and espeak-ng).
+writes those times into pack/combo.json as "song_line_times" (needs sox and espeak-ng). With
+--check it writes nothing and exits 1 naming each file that a run would change (the test suite
+runs it).
 """
 import argparse
 import json
 import os
 import sys
 
+import generated
 import shaping
 from manifest import letter_text
 
@@ -158,17 +161,16 @@ def manifest(key, entry, letters, baseline, line_baseline):
     return {"doc": f"combo-{key}.psd", "atlas": f"combo-{key}", "layers": layers}
 
 
-def write(path, m):
-    with open(path, "w", encoding="utf-8") as out:
-        out.write("{\n")
-        if "note" in m:
-            out.write(' "note": %s,\n' % json.dumps(m["note"]))
-        out.write(' "doc": %s,\n "atlas": %s,\n' % (json.dumps(m["doc"]), json.dumps(m["atlas"])))
-        if "review" in m:
-            out.write(' "review": %s,\n' % json.dumps(m["review"]))
-        out.write(' "layers": [\n')
-        out.write(",\n".join("  " + json.dumps(l, ensure_ascii=False) for l in m["layers"]))
-        out.write("\n ]\n}\n")
+def manifest_text(m):
+    out = "{\n"
+    if "note" in m:
+        out += ' "note": %s,\n' % json.dumps(m["note"])
+    out += ' "doc": %s,\n "atlas": %s,\n' % (json.dumps(m["doc"]), json.dumps(m["atlas"]))
+    if "review" in m:
+        out += ' "review": %s,\n' % json.dumps(m["review"])
+    out += ' "layers": [\n'
+    out += ",\n".join("  " + json.dumps(l, ensure_ascii=False) for l in m["layers"])
+    return out + "\n ]\n}\n"
 
 
 VOICES = {
@@ -232,11 +234,9 @@ def sounds(mods, letters):
     return out
 
 
-def write_sounds(path, entries):
-    with open(path, "w", encoding="utf-8") as out:
-        out.write('{\n "sounds": [\n')
-        out.write(",\n".join("  " + json.dumps(e, ensure_ascii=False) for e in entries))
-        out.write("\n ]\n}\n")
+def sounds_text(entries):
+    return ('{\n "sounds": [\n' + ",\n".join("  " + json.dumps(e, ensure_ascii=False) for e in entries)
+            + "\n ]\n}\n")
 
 
 def measure(mods, pack):
@@ -255,30 +255,42 @@ def write_data(path, mods):
         out.write("\n")
 
 
-def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--pack", required=True)
-    ap.add_argument("--measure", action="store_true")
-    args = ap.parse_args()
-    with open(os.path.join(args.pack, "letters.json"), encoding="utf-8") as f:
+def outputs(pack, mods):
+    """Path under pack -> text of every art and sound manifest this generator writes."""
+    with open(os.path.join(pack, "letters.json"), encoding="utf-8") as f:
         letters = json.load(f)["letters"]
-    data_path = os.path.join(args.pack, "combo.json")
-    with open(data_path, encoding="utf-8") as f:
-        mods = json.load(f)
-    if args.measure:
-        measure(mods, args.pack)
-        write_data(data_path, mods)
     lines = [line for entry in mods.values() for line in entry["song_lines"]]
     baseline = baseline_for(letter_texts(mods, letters), CHAR_SIZE, CHAR_H)
     line_baseline = baseline_for(lines, LINE_SIZE, LINE_H)
     common = {"note": "Shared by every combination atlas: signs, sling, arrows, audio button.",
               "doc": "combo-common.psd", "atlas": "combo-m00",
               "layers": COMMON + arrow_layers()}
-    write(os.path.join(args.pack, "art", "combo-common.json"), common)
+    out = {os.path.join("art", "combo-common.json"): manifest_text(common)}
     for key, entry in sorted(mods.items()):
-        write(os.path.join(args.pack, "art", f"combo-{key}.json"),
-              manifest(key, entry, letters, baseline, line_baseline))
-    write_sounds(os.path.join(args.pack, "sounds", "combo.json"), sounds(mods, letters))
+        out[os.path.join("art", f"combo-{key}.json")] = manifest_text(
+            manifest(key, entry, letters, baseline, line_baseline))
+    out[os.path.join("sounds", "combo.json")] = sounds_text(sounds(mods, letters))
+    return out
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--pack", required=True)
+    mode = ap.add_mutually_exclusive_group()
+    mode.add_argument("--measure", action="store_true")
+    mode.add_argument("--check", action="store_true",
+                      help="write nothing; exit 1 naming the files that differ from a fresh run")
+    args = ap.parse_args()
+    data_path = os.path.join(args.pack, "combo.json")
+    with open(data_path, encoding="utf-8") as f:
+        mods = json.load(f)
+    if args.measure:
+        measure(mods, args.pack)
+        write_data(data_path, mods)
+    files = outputs(args.pack, mods)
+    if args.check:
+        sys.exit(generated.report_stale(args.pack, files, "art/combo-m*.json", "combopack.py"))
+    generated.write_all(args.pack, files, "art/combo-m*.json")
 
 
 if __name__ == "__main__":

@@ -33,6 +33,7 @@ class DataSets:
         self.cloze_path = os.path.join(pack_dir, "cloze.json")
         self.combo_path = os.path.join(pack_dir, "combo.json")
         self.cloze = load(self.cloze_path)
+        self.words = load(os.path.join(pack_dir, "words.json"))["words"]
         self.combo = load(self.combo_path)
         self._check_cloze()
         self._check_combo()
@@ -56,6 +57,11 @@ class DataSets:
                 raise SourceError(path, entry.line, f"{key}: a letter occurs at most twice")
             if _word_text(chars, self.letters, path, entry.line) != word:
                 raise SourceError(path, entry.line, f'{key}: the letters do not spell "{word}"')
+            # The intro shows the letter's animation and picture: they must be of this word.
+            letter = _need(entry, "letter", str, path, key)
+            if self.words.get(letter, {}).get("word") != word:
+                raise SourceError(path, entry.line, f'{key}: "{word}" is not the word of its letter '
+                                                    f'{letter} in words.json')
             sentence = _need(entry, "sentence", list, path, key)
             index = _need(entry, "word_index", int, path, key)
             if not (0 <= index < len(sentence) <= 6) or sentence[index] != word:

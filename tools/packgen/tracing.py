@@ -23,6 +23,7 @@ CHAR_SCALE = 500 / 1800  # letter picture to guide: the brush keeps its natural 
 GUIDE_PAD = 12  # art pixels around the guide's outline
 SHAPE_BAND = 96  # art pixels: width of a shape's guide band
 PATTERNS = [f"common-bg-pattern-{i}" for i in range(4)]
+VIRAMA = "\u094d"
 
 # Arrangement on the lowered line (art points): letter left, word picture right.
 CHAR_X_WITH_WORD, WORD_X, LINE_Y = 392, 642, 384
@@ -64,8 +65,7 @@ class Sources:
 
     def __init__(self, pack_dir, placement_path, strokes_dir):
         self.letters = load(os.path.join(pack_dir, "letters.json"))["letters"]
-        words = load(os.path.join(pack_dir, "words.json"))
-        self.words, self.cloze_pictures = words["words"], words.get("cloze", {})
+        self.words = load(os.path.join(pack_dir, "words.json"))["words"]
         self.shapes = load(os.path.join(pack_dir, "strokes", "shapes.json"))["shapes"]
         self.cloze = load(os.path.join(pack_dir, "cloze.json"))
         self.combo = load(os.path.join(pack_dir, "combo.json"))
@@ -76,9 +76,9 @@ class Sources:
             raise SourceError(placement_path, 1, f"no letter placement from the stroke generator: {e}") from None
         self.strokes_dir = strokes_dir
         for key, w in self.words.items():
-            if key not in self.glyphs or not w["word"].startswith(self.letters[key]["letter"]):
+            if key not in self.glyphs or not _fits_letter(w["word"], self.letters[key]["letter"]):
                 raise SourceError(os.path.join(pack_dir, "words.json"), w.line,
-                                  f'word "{w["word"]}" of {key} does not start with its letter')
+                                  f'word "{w["word"]}" of {key} does not start with its letter (or hold its conjunct)')
 
     def shape_strokes(self, key):
         path = os.path.join(self.strokes_dir, f"drawing-{key}.json")
@@ -87,6 +87,12 @@ class Sources:
                 return json.load(f)["strokes"]
         except (OSError, ValueError, KeyError) as e:
             raise SourceError(path, 1, f"stroke file cannot be read: {e}") from None
+
+
+def _fits_letter(word, letter):
+    """A word starts with its letter; a conjunct, which hardly a word a child knows starts
+    with, may stand inside it."""
+    return word.startswith(letter) or (VIRAMA in letter and letter in word)
 
 
 # -- outlines ---------------------------------------------------------------------------------
@@ -282,7 +288,9 @@ def _pic_layer(src, tx, key):
         return _image(f"cb-pic-{key}", 512, SYMBOL_ALIGN_Y, 128, 128,
                       [{"circle": [64, 64, 60], "fill": "#00000030", "stroke": "#FFFFFF", "lw": 5},
                        {"text": sign, "font": "deva", "box": [24, 19, 80, 90], "fill": "#FFFFFF"}])
-    picture = src.words.get(key, {}).get("picture") if tx == "cv" else src.cloze_pictures.get(key)
+    # A word exercise shows the picture of the word its letter shows.
+    letter = key if tx == "cv" else src.cloze[key]["letter"]
+    picture = src.words.get(letter, {}).get("picture")
     if not picture:
         return None
     return _image(f"{tx}-pic-{key}", 512, 256, MENU_PIC_SIZE, MENU_PIC_SIZE,

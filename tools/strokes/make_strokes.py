@@ -46,7 +46,7 @@ def _letter_job(args):
     write_if_changed(os.path.join(out_dir, f"cursive-{key}.json"), dump(doc))
     if review_dir:
         review.draw(os.path.join(review_dir, f"cursive-{key}.png"), f"cursive-{key} {latin}", doc,
-                    cfg["startDotRadius"], contours, result.placement)
+                    cfg["startDotRadius"], cfg["brushRadius"], contours, result.placement)
     p = result.placement
     return key, {"text": text, "scale": p.scale, "origin": [round(v, 2) for v in p.origin()],
                  "outline": [[[cmd[0]] + [round(v, 2) for xy in zip(cmd[1::2], cmd[2::2])
@@ -83,7 +83,7 @@ def make_shapes(args, cfg):
         write_if_changed(os.path.join(args.out, name + ".json"), dump(doc))
         if args.review:
             review.draw(os.path.join(args.review, name + ".png"), f'{name} {table[key]["eng"]}',
-                        doc, cfg["startDotRadius"])
+                        doc, cfg["startDotRadius"], cfg["brushRadius"] * cfg["shapeBrushScale"])
         names.append(name)
     return names
 

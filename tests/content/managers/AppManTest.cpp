@@ -20,10 +20,13 @@
 #include "platform/display/Texture.hpp"
 #include "tests/support/DataFolder.hpp"
 #include "tests/support/PackStage.hpp"
+#include "tests/support/TestPaths.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <csignal>
+#include <fstream>
 #include <numbers>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -133,6 +136,20 @@ TEST_F(Catalogue, ModuleOrderAndClassesPerActivity) {
     EXPECT_FALSE(std::dynamic_pointer_cast<CursiveActivity>(app.activities[3]));
     for (const auto& m : app.activities[3]->modules)
         EXPECT_EQ(typeid(*m), typeid(Module)) << m->key;
+}
+
+// The pack draws each word exercise with its letter's word and picture, so the pack must pair
+// them as the catalogue does: else the intro shows one word's animation over another word.
+TEST_F(Catalogue, ThePackPairsEachWordWithTheLetterTheCatalogueGivesIt) {
+    std::ifstream in(testsupport::sourceDir() + "/pack/cloze.json");
+    ASSERT_TRUE(in);
+    const auto pack = nlohmann::json::parse(in);
+    for (const auto& m : AppMan::ref().activityForKey(AppMan::ACT_KEY_CLOZE_0)->modules) {
+        auto word = std::dynamic_pointer_cast<ClozeModule>(m);
+        ASSERT_TRUE(word);
+        ASSERT_TRUE(pack.contains(word->key)) << word->key;
+        EXPECT_EQ(pack[word->key].value("letter", ""), word->cursiveModuleKey) << word->key;
+    }
 }
 
 TEST_F(Catalogue, EveryActivityColour) {

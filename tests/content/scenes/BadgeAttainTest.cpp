@@ -4,6 +4,7 @@
 #include "app/display/Img.hpp"
 #include "app/media/AudioMan.hpp"
 #include "app/models/MarioTrans.hpp"
+#include "content/Config.hpp"
 #include "content/Scenes.hpp"
 #include "content/managers/AppMan.hpp"
 #include "content/models/Activity.hpp"
@@ -11,6 +12,7 @@
 #include "content/sprites/BadgeListManager.hpp"
 #include "content/sprites/Treasure.hpp"
 #include "platform/display/Quad.hpp"
+#include "platform/runtime/SoundSystem.hpp"
 #include "platform/skeleton/Event.hpp"
 #include "tests/support/AppRun.hpp"
 #include "tests/support/CleanState.hpp"
@@ -104,14 +106,28 @@ TEST(BadgeAward, AnEarlyInEventNeverLeavesTheCoverHalfOpaque) {
     EXPECT_TRUE(AudioMan::ref().isSoundQueued("badge-exclaim"));
 }
 
+// Seen on the music's own channel: the award stops it and leaves it playing again.
 TEST(BadgeAward, PausesTheMusicForTheAwardOnlyWhenItIsOn) {
     for (bool music : {true, false}) {
-        AwardRun run(music);
-        EXPECT_EQ(run.award().resumeBgMusicOnExit, music);
-        EXPECT_TRUE(run.app.runUntil([&] { return run.app.nextName() == "CursiveMenu"; }, 20));
-        run.app.step();
-        EXPECT_FALSE(run.award().resumeBgMusicOnExit);
-        testsupport::CleanState::reset();
+        testsupport::CleanState::reset(); // a fresh app for each case
+        SCOPED_TRACE(music ? "music on" : "music off");
+        AppRun app{"", {"--scene", "Anim"}};
+        app.standIn(Scenes::SCENE_CURSIVE_MENU);
+        auto& audio = AudioMan::ref();
+        audio.setBgEnabled(music);
+        ASSERT_TRUE(app.runUntilArrived("Anim"));
+        audio.playBgLoop(Config::BG_MUSIC_LOOP_TRACK, nullptr, Config::BG_MUSIC_VOLUME);
+        const auto before = audio.bgChannel();
+        ASSERT_EQ(before && before->playing(), music);
+        AppMan::ref().moduleForKey("c00")->setComplete(true);
+        Navi::ref().openScene(Scenes::SCENE_BADGE_ATTAIN, false, nullptr, {{"modKey", "c00"}});
+        ASSERT_TRUE(app.runUntilArrived("BadgeAttain"));
+        EXPECT_FALSE(before && before->playing()) << "paused for the award";
+        EXPECT_FALSE(audio.bgChannel());
+        ASSERT_TRUE(app.runUntil([&] { return app.nextName() == "CursiveMenu"; }, 20));
+        app.step();
+        const auto after = audio.bgChannel();
+        EXPECT_EQ(after && after->playing(), music) << "resumed as the award leaves";
     }
 }
 

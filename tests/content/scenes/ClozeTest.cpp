@@ -5,6 +5,7 @@
 #include "app/display/DispoHelper.hpp"
 #include "app/display/Img.hpp"
 #include "app/media/AudioMan.hpp"
+#include "app/models/SceneLoadInfo.hpp"
 #include "app/models/SceneTrans.hpp"
 #include "app/utils/RandomSource.hpp"
 #include "content/Scenes.hpp"
@@ -24,6 +25,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <numeric>
 
 namespace {
@@ -234,8 +237,11 @@ struct DropCase {
     std::optional<Point> off; // offset from the slot, art points
     bool takeSlotFirst;
     bool right;
+    const char* device = "desktop";
 };
 
+// The capture radius is in art points: on a phone, where one is not one stage point, it is
+// 55 art points there too.
 TEST(ClozeDrag, CaptureAndDropAtTheirRadii) {
     // टमाटर: pieces 0 and 3 are the same letter.
     const DropCase cases[] = {
@@ -244,11 +250,13 @@ TEST(ClozeDrag, CaptureAndDropAtTheirRadii) {
         {"a look-alike's slot", 0, 3, Point{0, 30}, false, true},
         {"a taken look-alike slot", 0, 3, Point{0, 0}, true, false},
         {"a foreign slot", 1, 2, Point{0, 0}, false, false},
+        {"phone: own slot at the capture radius", 1, 1, Point{0, 54}, false, true, "phone"},
+        {"phone: own slot beyond it", 1, 1, Point{0, -57}, false, false, "phone"},
     };
     for (const auto& k : cases) {
         testsupport::CleanState::reset(); // a fresh app for each case
         SCOPED_TRACE(k.name);
-        ClozeRun run("z05");
+        ClozeRun run("z05", {"--device", k.device});
         ASSERT_TRUE(run.untilDrag());
         auto& c = *run.cloze;
         if (k.takeSlotFirst) run.drag(3, run.slot(3));
@@ -265,15 +273,28 @@ TEST(ClozeDrag, CaptureAndDropAtTheirRadii) {
     }
 }
 
+// The snap radius is 15 stage points on every stage: within it the piece sits in its slot,
+// beyond it, still within the capture radius, it stands upright under the finger.
 TEST(ClozeDrag, WithinTheSnapRadiusThePieceSitsInItsSlotWhileDragged) {
-    ClozeRun run("z03");
-    ASSERT_TRUE(run.untilDrag());
-    const Point from = run.centre(1), to{run.slot(1).x + 10, run.slot(1).y};
-    run.press(from);
-    run.moveTo(from, to);
-    EXPECT_DOUBLE_EQ(run.centre(1).x, run.slot(1).x);
-    EXPECT_EQ(run.cloze->dragItems[1]->rotation(), 0);
-    run.release(to);
+    const struct {
+        const char* device;
+        double off; // stage points right of the slot
+        bool sits;
+    } cases[] = {{"desktop", 10, true}, {"phone", 14, true}, {"phone", 20, false}};
+    for (const auto& k : cases) {
+        testsupport::CleanState::reset(); // a fresh app for each case
+        SCOPED_TRACE(std::string(k.device) + ", " + std::to_string(int(k.off)) + " points off");
+        ClozeRun run("z03", {"--device", k.device});
+        ASSERT_TRUE(run.untilDrag());
+        ASSERT_LT(k.off, Cloze::DRAG_CORRECT_THRESHOLD_DIST_1 * f()) << "within the capture radius";
+        const Point from = run.centre(1), to{run.slot(1).x + k.off, run.slot(1).y};
+        run.press(from);
+        run.moveTo(from, to);
+        EXPECT_DOUBLE_EQ(run.centre(1).x, k.sits ? run.slot(1).x : to.x);
+        EXPECT_DOUBLE_EQ(run.centre(1).y, run.slot(1).y);
+        EXPECT_EQ(run.cloze->dragItems[1]->rotation(), 0);
+        run.release(to);
+    }
 }
 
 TEST(ClozeDrag, WrongDropsArePushedOutOfTheBandsAndTheWord) {
@@ -337,14 +358,14 @@ TEST(ClozeDrag, DropsPastTheBottomBandAndTheLeftEdgeComeBackOnStage) {
 }
 
 TEST(ClozeSounds, APickCancelsTheQueuedPromptAndAComboLetterSpeaksItsSign) {
-    ClozeRun run("z10"); // र ु म ा ल: the second letter is the sign of c04
+    ClozeRun run("z11"); // व ि म ा न: the second letter is the sign of c02
     ASSERT_TRUE(run.untilDrag());
     auto& audio = AudioMan::ref();
     EXPECT_TRUE(audio.isSoundQueued("cloze-drag-prompt-letters"));
     const Point at = run.centre(1);
     run.press(at);
     EXPECT_FALSE(audio.isSoundQueuedOrPlaying("cloze-drag-prompt-letters"));
-    EXPECT_TRUE(audio.isSoundPlaying("c04-is-combo"));
+    EXPECT_TRUE(audio.isSoundPlaying("c02-is-combo"));
     run.release(at);
     run.app.step(120);
     const Point m = run.centre(2);
@@ -421,19 +442,34 @@ TEST(ClozeLookAlikes, TwoIdenticalLettersFillEitherSlotInEitherOrder) {
 
 // ---------------------------------------------------------------------------------------------
 
+// The menu learns which module was finished and whether for the first time: the word badges
+// are awarded by it.
 TEST(ClozeCompletion, TheWholeModuleIsStoredAndTheMenuOpensOnItsPage) {
-    const auto dir = testsupport::freshTempDir("cloze-complete");
-    {
-        ClozeRun run("z03", {}, dir);
-        ASSERT_TRUE(run.untilDrag());
-        run.fillAll();
-        ASSERT_TRUE(run.app.runUntil([&] { return run.cloze->dragPhase == 1; }, 15));
-        ASSERT_TRUE(run.untilDrag());
-        run.fillAll();
-        ASSERT_TRUE(run.app.runUntilArrived("CursiveMenu", 20));
+    for (bool doneBefore : {false, true}) {
+        testsupport::CleanState::reset(); // a fresh app for each case
+        SCOPED_TRACE(doneBefore ? "finished before" : "first time");
+        const auto dir = testsupport::freshTempDir("cloze-complete");
+        if (doneBefore)
+            runtime::KeyValueStore(dir + "/store.db").set("mod-22-z03", "complete", true);
+        {
+            ClozeRun run("z03", {}, dir);
+            ASSERT_TRUE(run.untilDrag());
+            run.fillAll();
+            ASSERT_TRUE(run.app.runUntil([&] { return run.cloze->dragPhase == 1; }, 15));
+            ASSERT_TRUE(run.untilDrag());
+            run.fillAll();
+            ASSERT_TRUE(run.app.runUntilArrived("CursiveMenu", 20));
+            const auto act = AppMan::ref().activityForKey("cloze");
+            const auto& cfg = Navi::ref().current()->configData;
+            EXPECT_EQ(cfg["completedModuleKey"], "z03");
+            EXPECT_EQ(cfg["moduleCompletedForFirstTime"], !doneBefore);
+            EXPECT_EQ(cfg["actKey"], act->key);
+            EXPECT_EQ(cfg["pageIndex"],
+                      act->menuPageIndexForModule(*AppMan::ref().moduleForKey("z03")));
+        }
+        runtime::KeyValueStore db(dir + "/store.db");
+        EXPECT_EQ(db.get("mod-22-z03", "complete"), runtime::StoreValue(true));
     }
-    runtime::KeyValueStore db(dir + "/store.db");
-    EXPECT_EQ(db.get("mod-22-z03", "complete"), runtime::StoreValue(true));
 }
 
 struct ExitCase {
@@ -561,6 +597,43 @@ TEST(ClozeIntro, AnIncompleteWordTurnsFromTheGuideToTheBrushColourAsItSettles) {
 } // namespace
 
 namespace {
+
+// The pack's assets with every atlas stripped of its background patterns.
+std::string assetsWithoutPatterns() {
+    namespace fs = std::filesystem;
+    const fs::path pack = testsupport::assetsDir();
+    const fs::path assets = fs::path(testsupport::freshTempDir("cloze-no-pattern")) / "assets";
+    fs::create_directories(assets / "textureatlases");
+    for (const auto& entry : fs::directory_iterator(pack))
+        if (entry.path().filename() != "textureatlases")
+            fs::create_symlink(entry.path(), assets / entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(pack / "textureatlases")) {
+        const std::string name = entry.path().filename().string();
+        const fs::path to = assets / "textureatlases" / name;
+        if (!name.ends_with(".xml")) {
+            fs::create_symlink(entry.path(), to);
+            continue;
+        }
+        std::ifstream in(entry.path());
+        std::ofstream out(to);
+        for (std::string line; std::getline(in, line);)
+            if (line.find("common-bg-pattern-") == std::string::npos) out << line << "\n";
+    }
+    return assets.string();
+}
+
+TEST(ClozeConfig, AnAtlasWithoutABackgroundPatternIsAWiringError) {
+    AppRun app("", withMenu({"--assets", assetsWithoutPatterns()}));
+    app.standIn(Scenes::SCENE_CURSIVE_MENU);
+    ASSERT_TRUE(app.runUntilArrived("CursiveMenu", 20));
+    Navi::ref().openScene(Scenes::SCENE_CLOZE, false, nullptr, ConfigData{{"modKey", "z03"}});
+    try {
+        app.runUntil([] { return false; }, 20);
+        ADD_FAILURE() << "built without a pattern";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "cloze-z03: no common-bg-pattern- texture");
+    }
+}
 
 TEST(ClozeConfig, AModuleKeyThatNamesNoWordRaisesItsError) {
     AppRun app("", withMenu({}));

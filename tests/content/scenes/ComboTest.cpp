@@ -46,6 +46,8 @@ struct ComboCharY : ::testing::Test {
         json table = json::object();
         table["cb-char-m00"] = testsupport::layoutRecord({{"y", 400}});
         table["cb-low"] = testsupport::layoutRecord({{"y", 520.5}});
+        table["cb-no-y"] = testsupport::layoutRecord();
+        table["cb-no-y"].erase("y");
         AssetPool::ref().addObject("textures", std::make_shared<const json>(table));
     }
 };
@@ -121,6 +123,7 @@ TEST_F(ComboCharY, RestsTheLetterAboutTheArtBoardsLetterLine) {
     // 800 + 0.85 - 131.75 = 669.1
     EXPECT_EQ(Combo::charY("cb-low"), 669);
     EXPECT_EQ(Combo::charY("no-such-record"), 0);
+    EXPECT_EQ(Combo::charY("cb-no-y"), 0);
     EXPECT_EQ(Combo::CHAR_RESTING_SCALE, 0.85);
 }
 
@@ -406,6 +409,29 @@ TEST(Combo, LyricLinesFollowTheSongChannelsPosition) {
     }
     // Only the channel ends the song.
     EXPECT_EQ(run.app.nextName(), "");
+}
+
+// The normal road: with sound on, the end of the song's own channel ends the song, and the
+// lyrics fade out before the menu is opened with the completion.
+TEST(Combo, WithSoundOnTheSongEndsWhenItsChannelEnds) {
+    ComboRun run;
+    ASSERT_TRUE(run.waitForSling());
+    auto& c = run.combo();
+    run.skipToSong();
+    const auto channel = c.songChannel;
+    ASSERT_TRUE(channel);
+    const double length = AudioMan::ref().getSoundLength("m00-song", c.assets.get());
+    ASSERT_GT(length, 1);
+    const double start = run.app.now();
+    ASSERT_TRUE(run.app.runUntil([&] { return !channel->playing(); }, length + 1));
+    const double ended = run.app.now();
+    EXPECT_NEAR(ended - start, length, 2 * FRAME) << "played to its end";
+    EXPECT_EQ(c.songChannel, nullptr);
+    ASSERT_TRUE(run.app.runUntil([&] { return run.app.nextName() == "CursiveMenu"; }, 3));
+    EXPECT_NEAR(run.app.now() - ended, Combo::INTERLINE_TRANSITION_DUR, 2 * FRAME);
+    const auto& cfg = Navi::ref().next()->configData;
+    EXPECT_EQ(cfg["completedModuleKey"], "m00");
+    EXPECT_EQ(cfg["moduleCompletedForFirstTime"], true);
 }
 
 namespace {

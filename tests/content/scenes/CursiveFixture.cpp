@@ -1,8 +1,11 @@
 #include "tests/content/scenes/CursiveFixture.hpp"
 
 #include "app/core/Navi.hpp"
+#include "app/core/Scaler.hpp"
 #include "content/Scenes.hpp"
+#include "content/managers/AppMan.hpp"
 #include "content/models/CursiveModule.hpp"
+#include "content/models/PlotData.hpp"
 #include "content/scenes/Cursive.hpp"
 
 #include "tests/support/AssetFixtures.hpp"
@@ -221,6 +224,22 @@ json dotStroke(double x, double y) {
 
 json strokeFile(const std::vector<json>& strokes) {
     return {{"strokes", strokes}};
+}
+
+std::shared_ptr<CursiveModule> moduleOf(const std::string& key) {
+    return std::dynamic_pointer_cast<CursiveModule>(AppMan::ref().moduleForKey(key));
+}
+
+void seedDrawing(const std::string& key, size_t entries) {
+    auto d = PlotData::plotDataWithProps(30, Scaler::defaultCoordSpaceFactor, Scaler::stageW,
+                                         Scaler::stageH, 0.275);
+    for (size_t i = 0; d->pts.size() + (i ? 4 : 2) <= entries; ++i)
+        d->addPoint(412 + double(i % 200), 384, i > 0);
+    while (d->pts.size() + 2 <= entries)
+        d->addPoint(612, 384, false);
+    auto m = moduleOf(key);
+    m->setComplete(true);
+    m->setPlotData(d);
 }
 
 TraceRun::TraceRun(const ModuleSetup& m, const std::string& dataDir,

@@ -11,6 +11,7 @@
 #include <string>
 
 class Cursive;
+class CursiveModule;
 
 namespace cursivefixture {
 
@@ -38,6 +39,10 @@ std::string makeAssets(const ModuleSetup& module);
 nlohmann::json straightStroke(double x0, double y0, double x1, double y1);
 nlohmann::json dotStroke(double x, double y);
 nlohmann::json strokeFile(const std::vector<nlohmann::json>& strokes);
+
+std::shared_ptr<CursiveModule> moduleOf(const std::string& key);
+// Marks the module finished with a drawing of `entries` list entries along y 384.
+void seedDrawing(const std::string& key, size_t entries);
 
 // The app on those assets, with stand-ins for the home screen and the module menu.
 struct TraceRun {

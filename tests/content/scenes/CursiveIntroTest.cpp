@@ -1,5 +1,6 @@
 #include "content/scenes/Cursive.hpp"
 
+#include "app/display/Btn.hpp"
 #include "app/display/Img.hpp"
 #include "app/media/AudioMan.hpp"
 #include "content/models/CursiveActivity.hpp"
@@ -131,12 +132,26 @@ bool anyFeedbackPlaying() {
     return false;
 }
 
-TEST(CursiveOutro, ThePraisedDrawingRunsThePresentationAndFliesToItsSlot) {
+class CursiveOutro : public testing::TestWithParam<bool> {};
+
+// The same outro after a first tracing and after a finished module is traced again from its
+// replay state, where the letter's branch of the intro never ran.
+TEST_P(CursiveOutro, ThePraisedDrawingRunsThePresentationAndFliesToItsSlot) {
+    const bool retraced = GetParam();
     ModuleSetup m;
     m.word = true;
     m.strokes = oneStroke();
     TraceRun run(m);
+    if (retraced) {
+        ASSERT_TRUE(run.app->runUntilArrived("Splash", 120));
+        seedDrawing(m.key, 200);
+    }
     run.open();
+    if (retraced) {
+        ASSERT_TRUE(run.app->runUntil([&] { return run.scene().restartEnabled; }, 30));
+        run.app->step(40); // the restart button has grown in
+        run.app->tap(run.scene().restartBtn->x(), run.scene().restartBtn->y());
+    }
     ASSERT_TRUE(run.traceAll());
     auto& s = run.scene();
     const double done = run.since();
@@ -163,7 +178,7 @@ TEST(CursiveOutro, ThePraisedDrawingRunsThePresentationAndFliesToItsSlot) {
     ASSERT_GT(t.moment("leaving"), done);
     // Its drawing flies to the module's slot, at the height it was lifted to.
     EXPECT_EQ(run.menuConfig["completedModuleKey"], "c05");
-    EXPECT_EQ(run.menuConfig["moduleCompletedForFirstTime"], true);
+    EXPECT_EQ(run.menuConfig["moduleCompletedForFirstTime"], !retraced);
     EXPECT_EQ(run.menuConfig["actKey"], s.activity->key);
     EXPECT_EQ(run.menuConfig["pageIndex"], s.activity->menuPageIndexForModule(*s.module));
     ASSERT_TRUE(run.app->runUntilArrived("CursiveMenu"));
@@ -171,5 +186,8 @@ TEST(CursiveOutro, ThePraisedDrawingRunsThePresentationAndFliesToItsSlot) {
     EXPECT_DOUBLE_EQ(canvas->x(), CursiveMenu::centerXForMod(*s.module));
     EXPECT_DOUBLE_EQ(canvas->y(), CursiveMenu::txtYForMod(*s.module));
 }
+
+INSTANTIATE_TEST_SUITE_P(FirstAndAgain, CursiveOutro, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Retraced" : "First"; });
 
 } // namespace

@@ -32,23 +32,6 @@ ModuleSetup oneStroke() {
     return m;
 }
 
-std::shared_ptr<CursiveModule> moduleOf(const std::string& key) {
-    return std::dynamic_pointer_cast<CursiveModule>(AppMan::ref().moduleForKey(key));
-}
-
-// A finished module whose drawing has `entries` list entries along the stroke.
-void seedDrawing(const std::string& key, size_t entries) {
-    auto d = PlotData::plotDataWithProps(30, Scaler::defaultCoordSpaceFactor, Scaler::stageW,
-                                         Scaler::stageH, 0.275);
-    for (size_t i = 0; d->pts.size() + (i ? 4 : 2) <= entries; ++i)
-        d->addPoint(412 + double(i % 200), 384, i > 0);
-    while (d->pts.size() + 2 <= entries)
-        d->addPoint(612, 384, false);
-    auto m = moduleOf(key);
-    m->setComplete(true);
-    m->setPlotData(d);
-}
-
 // Opened from the splash with the module finished before (a drawing of `entries` entries).
 struct Finished {
     explicit Finished(size_t entries = 200) : run(oneStroke()) {

@@ -4,6 +4,8 @@
 #include "app/display/Img.hpp"
 #include "content/models/CursiveModule.hpp"
 #include "content/models/PlotData.hpp"
+#include "content/themes/AppTheme.hpp"
+#include "platform/display/ButtonState.hpp"
 #include "platform/display/MeshBatch.hpp"
 #include "tests/content/scenes/CursiveFixture.hpp"
 #include "tests/support/CleanState.hpp"
@@ -130,6 +132,22 @@ TEST(CursiveTracing, RestartMidStrokePopsTheRestNewestFirstThenWipesAndStartsOve
     EXPECT_EQ(t.s().dots.size(), 5u);
     EXPECT_EQ(t.s().plotData, drawing);
     EXPECT_TRUE(drawing->pts.empty());
+}
+
+// The first accepted point grows the restart button in; pressed meanwhile, it takes its press
+// scale at once, as at any other time.
+TEST(CursiveTracing, TheRestartButtonShrinksWhenPressedWhileItGrowsIn) {
+    Tracing t;
+    auto& btn = *t.s().restartBtn;
+    t.at(Phase::Began, t.dot(0));
+    t.at(Phase::Ended, t.dot(0));
+    t.run.app->step(3);
+    ASSERT_GT(btn.scaleX(), 0);
+    ASSERT_LT(btn.scaleX(), 1);
+    btn.setState(display::ButtonState::DOWN);
+    EXPECT_EQ(btn.scaleX(), AppTheme::BTN_DOWN_SCALE);
+    btn.setState(display::ButtonState::UP);
+    EXPECT_EQ(btn.scaleX(), 1);
 }
 
 TEST(CursiveTracing, RestartDuringCheckOffLetsThePopOutsFinish) {

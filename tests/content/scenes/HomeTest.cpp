@@ -16,11 +16,12 @@
 #include "content/sprites/HoldLock.hpp"
 #include "content/sprites/PageScroll.hpp"
 #include "content/sprites/Treasure.hpp"
+#include "platform/display/Juggler.hpp"
 #include "platform/display/MeshBatch.hpp"
+#include "platform/display/Sprite.hpp"
 #include "platform/ui/Alert.hpp"
 #include "tests/support/AppRun.hpp"
 #include "tests/support/CleanState.hpp"
-#include "tests/support/LeaveCheck.hpp"
 
 #include <gtest/gtest.h>
 
@@ -268,6 +269,28 @@ TEST(HomeScreen, ClosingTheSettingsRefreshesStarsAndBadges) {
     EXPECT_EQ(run.card(1).litCount, 1) << "one of 36";
 }
 
+// Every display object under `root`, root included.
+std::vector<std::shared_ptr<display::DisplayObject>> treeOf(display::DisplayObject& root) {
+    std::vector<std::shared_ptr<display::DisplayObject>> all{root.sharedPtr()};
+    for (size_t i = 0; i < all.size(); ++i)
+        if (auto* sprite = dynamic_cast<display::Sprite*>(all[i].get()))
+            for (int k = 0; k < sprite->numChildren(); ++k)
+                all.push_back(sprite->getChildAt(k));
+    return all;
+}
+
+// Tweens, delayed calls and animations of these objects still on the frame clock.
+size_t leftOnTheClock(const std::vector<std::shared_ptr<display::DisplayObject>>& objects) {
+    auto& clock = display::Juggler::main();
+    size_t left = 0;
+    for (const auto& object : objects) {
+        left += clock.removeByTarget(object.get());
+        if (auto* animated = dynamic_cast<display::Animatable*>(object.get()))
+            left += clock.contains(animated) ? 1 : 0;
+    }
+    return left;
+}
+
 TEST(HomeScreen, LeavingMidDragAndMidSpillLeavesNothingBehind) {
     HomeRun run;
     auto& chest = *run.home().treasure;
@@ -280,11 +303,29 @@ TEST(HomeScreen, LeavingMidDragAndMidSpillLeavesNothingBehind) {
     EXPECT_TRUE(chest.chestUnlocked);
     run.app.step(int(2 / FRAME));
     ASSERT_TRUE(run.home().badgeListManager->pageScroll) << "spilling";
-    testsupport::LeaveCheck check(run.home());
+    // A finger drags the cards as the scene leaves, and lifts over the next one.
+    const double mid = Scaler::stageW / 2, cardsX = run.home().pageScroll->x();
+    for (auto [phase, x] : {std::pair{TouchPhase::Began, mid}, {TouchPhase::Moved, mid - 60}}) {
+        run.app.touch(int(phase), x, HomeRun::CARD_Y);
+        run.app.step();
+    }
+    ASSERT_NE(run.home().pageScroll->x(), cardsX) << "the cards follow the finger";
+    std::weak_ptr<display::DisplayObject> home = run.home().sharedPtr();
+    auto parts = treeOf(*home.lock());
+    ASSERT_GT(display::Juggler::main().size(), 0u) << "the spill runs";
     run.go(Scenes::SCENE_CURSIVE_MENU);
+    EXPECT_EQ(leftOnTheClock(parts), 0u);
+    // The stand-in menu animates nothing: whatever is on the clock was left by the home screen.
+    EXPECT_EQ(display::Juggler::main().size(), 0u);
+    std::vector<std::weak_ptr<display::DisplayObject>> watched(parts.begin(), parts.end());
+    parts.clear();
+    run.app.touch(int(TouchPhase::Ended), mid - 60, HomeRun::CARD_Y);
     run.app.step(int(5 / FRAME));
-    EXPECT_TRUE(check.sceneGone());
-    EXPECT_EQ(check.tweensLeft(), 0u);
+    EXPECT_TRUE(home.expired()) << "the scene is released";
+    size_t kept = 0;
+    for (const auto& part : watched)
+        kept += part.expired() ? 0 : 1;
+    EXPECT_EQ(kept, 0u) << "of " << watched.size() << " display objects";
 }
 
 } // namespace

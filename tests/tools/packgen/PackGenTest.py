@@ -233,5 +233,84 @@ class WordPictureTest(unittest.TestCase):
             pack.close()
 
 
+class GeneratedFilesTest(unittest.TestCase):
+    """The word and combination generators' check mode names exactly the pack files that a
+    fresh run would change, and nothing once the run is made."""
+
+    def setUp(self):
+        self.pack = PackCopy()
+
+    def tearDown(self):
+        self.pack.close()
+
+    def tool(self, name, *extra):
+        return subprocess.run([sys.executable, os.path.join(os.environ["PACKGEN_DIR"], name),
+                               "--pack", self.pack.pack, *extra], capture_output=True, text=True)
+
+    def edit(self, name, old, new):
+        path = os.path.join(self.pack.pack, name)
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        self.assertIn(old, text)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text.replace(old, new, 1))
+
+    def stale(self, res):
+        self.assertEqual(res.returncode, 1, res.stdout + res.stderr)
+        return sorted(os.path.relpath(l.split(": stale")[0], self.pack.pack)
+                      for l in res.stderr.splitlines() if ": stale" in l)
+
+    def test_the_shipped_pack_is_current(self):
+        for tool in ("clozepack.py", "combopack.py"):
+            with self.subTest(tool=tool):
+                res = self.tool(tool, "--check")
+                self.assertEqual(res.returncode, 0, res.stderr)
+
+    def test_a_changed_source_names_its_files_until_the_run(self):
+        cases = [
+            ("clozepack.py", "cloze.json", '"आम", "पीला", "है"', '"आम", "मीठा", "है"',
+             ["art/cloze-z03.json", "sounds/cloze.json"]),
+            ("combopack.py", "combo.json", '"गाओ का मा ना"', '"गाओ मा ना का"',
+             ["art/combo-m00.json", "sounds/combo.json"]),
+        ]
+        for tool, source, old, new, files in cases:
+            with self.subTest(tool=tool):
+                self.edit(source, old, new)
+                self.assertEqual(self.stale(self.tool(tool, "--check")), files)
+                self.assertEqual(self.tool(tool).returncode, 0)
+                self.assertEqual(self.tool(tool, "--check").returncode, 0)
+
+    def test_missing_and_leftover_module_files_are_named(self):
+        art = os.path.join(self.pack.pack, "art")
+        os.remove(os.path.join(art, "cloze-z07.json"))
+        shutil.copy(os.path.join(art, "cloze-z00.json"), os.path.join(art, "cloze-z15.json"))
+        res = self.tool("clozepack.py", "--check")
+        self.assertEqual(self.stale(res), ["art/cloze-z07.json", "art/cloze-z15.json"])
+        self.assertIn("cloze-z07.json: stale (missing)", res.stderr)
+        self.assertIn("cloze-z15.json: stale (no longer generated)", res.stderr)
+        self.tool("clozepack.py")
+        self.assertTrue(os.path.exists(os.path.join(art, "cloze-z07.json")))
+        self.assertFalse(os.path.exists(os.path.join(art, "cloze-z15.json")))
+
+
+class WordExerciseDataTest(unittest.TestCase):
+    def test_an_exercise_whose_word_is_not_its_letters_names_its_line(self):
+        pack = PackCopy(["stub.json"])
+        try:
+            path = os.path.join(pack.pack, "cloze.json")
+            with open(path, encoding="utf-8") as f:
+                lines = f.read().split("\n")
+            at = next(i for i, l in enumerate(lines) if '"z07"' in l)
+            lines[at] = lines[at].replace('"letter": "c32"', '"letter": "c33"')
+            with open(path, "w", encoding="utf-8") as f:
+                f.write("\n".join(lines))
+            res = pack.run()
+            self.assertEqual(res.returncode, 1, res.stdout + res.stderr)
+            self.assertIn(f"{path}:{at + 1}:", res.stderr)
+            self.assertIn("is not the word of its letter c33", res.stderr)
+        finally:
+            pack.close()
+
+
 if __name__ == "__main__":
     unittest.main()

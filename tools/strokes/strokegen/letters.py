@@ -1,5 +1,5 @@
 """One letter's strokes: its glyph placed on the board, thinned, decomposed and fitted."""
-from . import arrange, decompose, raster, strokefile, thinning
+from . import arrange, decompose, ends, knots, raster, shapes, strokefile, thinning
 
 
 class LetterResult:
@@ -20,6 +20,29 @@ def _apply_overrides(paths, override):
     return paths
 
 
+def _reach_the_ends(paths, body, w, brush, rules):
+    """Knots drawn with a curl that starts the stroke, every free end run out to the ink."""
+    found = knots.find(body, w, rules["knotDepth"])
+    paths = knots.curl(paths, found, body, brush, rules["knotReach"])
+    paths = [p.reversed() if knots.ends_in_knot(p, found) and not knots.starts_in_knot(p, found)
+             else p for p in paths]
+    in_knot = lambda p, end: (knots.starts_in_knot if end == "start" else knots.ends_in_knot)(p, found)
+    return ends.extend(paths, body, w, rules, keep=[in_knot])
+
+
+def _dot_stroke(pt, depth, k, brush):
+    """A dot the brush covers in one dab stays a dot; a bigger one is a small round loop,
+    from its top anticlockwise, that the brush fills and that is long enough for three guide
+    dots (a radius of 27 art points)."""
+    radius = depth[int(round(pt[1])), int(round(pt[0]))]  # art points
+    x, y = pt[0] / k, pt[1] / k
+    loop = max(radius - 0.5 * brush, 27.0)
+    if radius <= 1.1 * brush or loop > radius - 4:
+        return strokefile.dot_stroke((x, y))
+    r = 2 * loop  # art pixels
+    return strokefile.cubic_stroke([shapes.arc_pieces(x, y, r, r, 90, 360)])
+
+
 def trace_letter(key, text, contours, cfg):
     override = cfg["overrides"].get(key, {})
     rules = dict(cfg["rules"], **override.get("rules", {}))
@@ -33,13 +56,15 @@ def trace_letter(key, text, contours, cfg):
     dots, body = decompose.dots(mask, w)
     lines, paths = decompose.decompose(body, thinning.thin(body), band, w, rules)
     paths = arrange.arrange(lines, paths, dots, w, band, baseline, rules)
+    paths = _reach_the_ends(paths, body, w, cfg["brushRadius"], rules)
     paths = _apply_overrides(paths, override)
     w_art = w / k
+    depth = knots.depth(mask)
     strokes = []
     for path in paths:
         pts = [(x / k, y / k) for x, y in path.pts]
         if path.kind == "dot":
-            strokes.append(strokefile.dot_stroke(pts[0]))
+            strokes.append(_dot_stroke(path.pts[0], depth, k, cfg["brushRadius"]))
         elif path.kind == "stem":
             x = sum(p[0] for p in pts) / len(pts)  # a stem is exactly upright
             strokes.append(strokefile.line_stroke((x, pts[0][1]), (x, pts[-1][1])))

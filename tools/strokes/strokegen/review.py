@@ -1,4 +1,5 @@
-"""Review pictures: each stroke file drawn over its glyph with its guide dots and order."""
+"""Review pictures: each stroke file drawn over its glyph with its guide dots and order; the ink
+that an exact trace with the brush leaves bare shows red."""
 import colorsys
 import math
 
@@ -13,23 +14,51 @@ def _colour(i):
     return colorsys.hsv_to_rgb((i * 0.27) % 1.0, 0.85, 0.75)
 
 
+BARE = (0.95, 0.45, 0.45)
+PAINTED = (0.86, 0.86, 0.86)
+
+
 def _glyph(ctx, contours, placement):
     def to_px(x, y):
         ax, ay = placement.to_art(x, y)
         return ax * SCALE, ay * SCALE
     raster._trace(ctx, contours, to_px)
-    ctx.set_source_rgb(0.86, 0.86, 0.86)
-    ctx.fill()
 
 
 def _shape_guide(ctx, doc, width):
-    ctx.set_source_rgb(0.86, 0.86, 0.86)
     ctx.set_line_width(width * SCALE)
     ctx.set_line_cap(cairo.LINE_CAP_ROUND)
     ctx.set_line_join(cairo.LINE_JOIN_ROUND)
     for stroke in doc["strokes"]:
         _curve(ctx, stroke)
         ctx.stroke()
+
+
+def _ink(ctx, doc, contours, placement, guide_width, brush):
+    """The guide's ink, bare, and over it what the brush paints along the strokes."""
+    ctx.push_group()
+    if contours is not None:
+        _glyph(ctx, contours, placement)
+        ctx.set_source_rgb(*BARE)
+        ctx.fill()
+    else:
+        ctx.set_source_rgb(*BARE)
+        _shape_guide(ctx, doc, guide_width)
+    ctx.set_operator(cairo.OPERATOR_ATOP)
+    ctx.set_source_rgb(*PAINTED)
+    ctx.set_line_width(2 * brush * 2 * SCALE)
+    ctx.set_line_cap(cairo.LINE_CAP_ROUND)
+    ctx.set_line_join(cairo.LINE_JOIN_ROUND)
+    for stroke in doc["strokes"]:
+        if len(stroke["segments"][0]) == 1:
+            x, y = stroke["segments"][0][0]
+            ctx.arc(x * SCALE, y * SCALE, brush * 2 * SCALE, 0, 2 * math.pi)
+            ctx.fill()
+        else:
+            _curve(ctx, stroke)
+            ctx.stroke()
+    ctx.pop_group_to_source()
+    ctx.paint()
 
 
 def _curve(ctx, stroke):
@@ -49,16 +78,13 @@ def _arrow(ctx, a, b):
     ctx.stroke()
 
 
-def draw(path, title, doc, start_radius, contours=None, placement=None, guide_width=100):
+def draw(path, title, doc, start_radius, brush, contours=None, placement=None, guide_width=96):
     w, h = int(raster.BOARD_W * SCALE), int(raster.BOARD_H * SCALE)
     surface = cairo.ImageSurface(cairo.FORMAT_RGB24, w, h)
     ctx = cairo.Context(surface)
     ctx.set_source_rgb(1, 1, 1)
     ctx.paint()
-    if contours is not None:
-        _glyph(ctx, contours, placement)
-    else:
-        _shape_guide(ctx, doc, guide_width)
+    _ink(ctx, doc, contours, placement, guide_width, brush)
     for i, stroke in enumerate(doc["strokes"]):
         r, g, b = _colour(i)
         ctx.set_source_rgb(r, g, b)

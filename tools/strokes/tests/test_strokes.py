@@ -1,8 +1,11 @@
 """The guide-dot rule the checker relies on, and the faults the checker must catch."""
 import unittest
 
+import numpy as np
+
 import check_strokes
-from strokegen import strokefile
+from strokegen import ends, knots, letters, strokefile
+from strokegen.decompose import Path
 
 
 def line(length_pts):
@@ -64,6 +67,54 @@ class CheckerTest(unittest.TestCase):
         self.assertTrue(check_strokes.check_traceable({"strokes": [short]}, 20, 3))
         self.assertTrue(check_strokes.check_traceable({"strokes": [there_and_back]}, 20, 3))
         self.assertEqual(check_strokes.check_traceable({"strokes": [line(300), loop]}, 20, 3), [])
+
+
+class EndsTest(unittest.TestCase):
+    RULES = {"endMargin": 0.15, "endClearance": 0.75}
+
+    def test_a_free_end_runs_to_the_ink_and_a_joined_end_stays(self):
+        ys, xs = np.mgrid[:200, :400]
+        bar = (abs(ys - 100) <= 27) & (xs >= 20) & (xs <= 380)
+        line = Path([(float(x), 100.0) for x in range(60, 300, 4)])
+        cross = Path([(300.0, 60.0), (300.0, 140.0)])
+        got = ends.extend([line, cross], bar, 55, self.RULES)[0].pts
+        self.assertAlmostEqual(got[0][0], 20 + 0.15 * 55, delta=2)  # free: out to the bar's end
+        self.assertEqual(got[-1], (296.0, 100.0))  # at the crossing stroke: unchanged
+
+    def test_a_head_line_spans_its_ink(self):
+        ys, xs = np.mgrid[:100, :400]
+        bar = (abs(ys - 50) <= 18) & (xs >= 30) & (xs <= 370)
+        got = ends.extend([Path([(60.0, 50.0), (340.0, 50.0)], kind="headline")], bar, 55, self.RULES)
+        self.assertAlmostEqual(got[0].pts[0][0], 30 + 0.15 * 55, delta=2)
+        self.assertAlmostEqual(got[0].pts[1][0], 370 - 0.15 * 55, delta=2)
+
+
+class KnotTest(unittest.TestCase):
+    def test_a_filled_end_is_a_knot_and_a_plain_bar_is_not(self):
+        ys, xs = np.mgrid[:200, :300]
+        bar = (abs(ys - 100) <= 27) & (xs >= 20) & (xs <= 280)
+        blob = (xs - 60) ** 2 + (ys - 110) ** 2 <= 52 ** 2
+        self.assertEqual(knots.find(bar, 55, 0.8), [])
+        found = knots.find(bar | blob, 55, 0.8)
+        self.assertEqual(len(found), 1)
+        self.assertLess(np.hypot(found[0].centre[0] - 60, found[0].centre[1] - 110), 8)
+
+
+    def test_a_line_ending_in_a_knot_starts_there_with_a_curl_that_fills_it(self):
+        ys, xs = np.mgrid[:400, :300]
+        ink = ((abs(xs - 150) <= 27) & (ys >= 20) & (ys <= 330)) | ((xs - 130) ** 2 + (ys - 320) ** 2 <= 54 ** 2)
+        line = Path([(150.0, float(y)) for y in range(48, 330, 4)])
+        rules = {"knotDepth": 0.8, "knotReach": 2.0, "endMargin": 0.15, "endClearance": 0.75}
+
+        def bare(path):
+            return (ink & ~knots.paint([path.pts], 30, ink.shape)).sum() / ink.sum()
+
+        got = letters._reach_the_ends([line], ink, 55, 30, rules)[0]
+        self.assertLess(np.hypot(got.pts[0][0] - 130, got.pts[0][1] - 320), 54)
+        self.assertLess(got.pts[-1][1], 48)  # and runs on up to the top of the stem
+        self.assertGreater(bare(line), 0.08)
+        self.assertLess(bare(got), 0.02)
+        self.assertFalse(knots.retraces(got.pts))
 
 
 if __name__ == "__main__":
