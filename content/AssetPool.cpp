@@ -4,23 +4,6 @@
 
 #include <algorithm>
 
-namespace {
-std::unique_ptr<AssetPool>& slot() {
-    static std::unique_ptr<AssetPool> one;
-    return one;
-}
-} // namespace
-
-AssetPool& AssetPool::ref() {
-    auto& one = slot();
-    if (!one) one.reset(new AssetPool());
-    return *one;
-}
-
-void AssetPool::resetForTests() {
-    slot().reset();
-}
-
 const std::vector<AssetPool::LoadItem>& AssetPool::loadList() {
     using K = LoadItem::Kind;
     const std::string& data = Config::ASSET_DATA_DIR;

@@ -1,5 +1,7 @@
 #pragma once
 #include "app/core/AssetMan.hpp"
+#include "platform/runtime/ListenerId.hpp"
+#include "platform/runtime/Singleton.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -9,9 +11,9 @@
 // The global asset pool: the one asset manager that lives for the whole run, loaded once by
 // the boot scene with the global sounds, the music, the layout tables, the global and font
 // atlases and the shared data files.
-class AssetPool : public AssetMan {
+class AssetPool : public AssetMan, public runtime::Singleton<AssetPool> {
 public:
-    using ListenerId = std::uint64_t;
+    using ListenerId = runtime::ListenerId;
 
     // One entry of the load list: a folder, a file, or an atlas with its companions.
     struct LoadItem {
@@ -21,9 +23,6 @@ public:
         bool operator==(const LoadItem&) const = default;
     };
 
-    static AssetPool& ref();
-    // Tests only: drops the instance; the next ref() makes a fresh one.
-    static void resetForTests();
     AssetPool(const AssetPool&) = delete;
     AssetPool& operator=(const AssetPool&) = delete;
 
@@ -40,6 +39,7 @@ public:
     void removeLoadListeners(ListenerId id);
 
 private:
+    friend class runtime::Singleton<AssetPool>;
     AssetPool() = default;
 
     struct Waiting {

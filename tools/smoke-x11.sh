@@ -19,9 +19,17 @@ unset SDL_VIDEODRIVER
 
 assets=()
 [[ -d "$build/assets" ]] && assets=(--assets "$build/assets")
-"$app" --window 1024x768 --until 5 --data "$work/data" "${assets[@]}" >"$work/app.log" 2>&1 &
+"$app" --window 1024x768 --until 5 --data "$work/data" --frame-log "$work/frames.log" \
+    "${assets[@]}" >"$work/app.log" 2>&1 &
 apid=$!
-sleep 3
+# As the window runner does, wait on the frame log: the shot is taken once the window has
+# drawn some frames (a line a frame, starting with its clock), however slow the start was.
+for _ in $(seq 100); do
+    frames=$(grep -c '^[0-9]' "$work/frames.log" 2>/dev/null || true)
+    (( ${frames:-0} >= 10 )) && break
+    kill -0 "$apid" 2>/dev/null || break
+    sleep 0.05
+done
 import -display "$DISPLAY" -window root "$work/screen.png"
 status=0
 wait $apid || status=$?

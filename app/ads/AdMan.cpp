@@ -23,7 +23,6 @@
 
 namespace {
 
-AdMan* instance = nullptr;
 std::optional<AdMan::Settings> startSettings_;
 
 constexpr double SAFE_AREA_BOTTOM_ART_PTS = 50;
@@ -49,15 +48,8 @@ AdMan::Settings& AdMan::startSettings() {
     return *startSettings_;
 }
 
-AdMan& AdMan::ref() {
-    // Never destroyed in a run: the banners are display objects and may outlive the frame
-    // clock, and the client's callbacks hold this manager.
-    if (!instance) instance = new AdMan;
-    return *instance;
-}
-
 void AdMan::resetForTests() {
-    delete std::exchange(instance, nullptr);
+    Singleton::resetForTests();
     startSettings_.reset();
 }
 

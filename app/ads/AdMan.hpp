@@ -2,6 +2,7 @@
 #include "app/ads/LocalAd.hpp"
 #include "platform/ads/AdTypes.hpp"
 #include "platform/display/Rectangle.hpp"
+#include "platform/runtime/Singleton.hpp"
 
 #include <functional>
 #include <memory>
@@ -19,7 +20,9 @@ class InterstitialAd;
 // The door to advertising: starts the client, runs the consent flow the splash asks for, owns
 // the banner slot at the bottom of the module menu pages and paces interstitials by counted
 // page loads. Every call is safe while adverts are off.
-class AdMan {
+// Never destroyed in a run: the banners are display objects and may outlive the frame clock,
+// and the client's callbacks hold this manager.
+class AdMan : public runtime::Singleton<AdMan, true> {
 public:
     static inline const std::string AD_TYPE_BANNER = "banner";
     static inline const std::string AD_TYPE_INTERSTITIAL = "interstitial";
@@ -46,8 +49,7 @@ public:
     static Settings& startSettings();
     static Settings configSettings();
 
-    static AdMan& ref();
-    // Tests only: drops the instance; the next ref() makes a fresh one.
+    // Tests only: drops the instance and the start settings; the next ref() makes a fresh one.
     static void resetForTests();
     AdMan(const AdMan&) = delete;
     AdMan& operator=(const AdMan&) = delete;
@@ -109,6 +111,7 @@ private:
         std::optional<double> height;
     };
 
+    friend class runtime::Singleton<AdMan, true>;
     AdMan();
     ads::AdClient& client() const;
     void start();

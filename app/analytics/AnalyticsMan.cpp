@@ -4,23 +4,9 @@
 #include "app/core/Scene.hpp"
 #include "content/Config.hpp"
 
-namespace {
-std::unique_ptr<AnalyticsMan>& instance() {
-    static std::unique_ptr<AnalyticsMan> man;
-    return man;
-}
-} // namespace
-
-AnalyticsMan& AnalyticsMan::ref() {
-    auto& man = instance();
-    if (!man)
-        man = std::make_unique<AnalyticsMan>(
-            Config::ANALYTICS_ENABLED, Config::ANALYTICS_TRACKER_ID, Config::ANALYTICS_COLLECT_URL);
-    return *man;
-}
-
-void AnalyticsMan::resetForTests() {
-    instance().reset();
+std::shared_ptr<AnalyticsMan> AnalyticsMan::make() {
+    return std::make_shared<AnalyticsMan>(Config::ANALYTICS_ENABLED, Config::ANALYTICS_TRACKER_ID,
+                                          Config::ANALYTICS_COLLECT_URL);
 }
 
 AnalyticsMan::AnalyticsMan(bool enabled, const std::string& trackerId,

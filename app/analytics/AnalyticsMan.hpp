@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/analytics/Tracker.hpp"
 #include "platform/display/EventDispatcher.hpp"
+#include "platform/runtime/Singleton.hpp"
 
 #include <memory>
 #include <optional>
@@ -10,13 +11,9 @@ class SceneTrans;
 
 // Reports the app's use: one screen view, named by the scene's class, each time a transition
 // starts towards a scene of another class than the one last reported.
-class AnalyticsMan {
+// The instance of ref() is the bridge of the build's settings.
+class AnalyticsMan : public runtime::Singleton<AnalyticsMan> {
 public:
-    // The bridge of the build's settings, made on the first call.
-    static AnalyticsMan& ref();
-    // Tests only: drops the instance; the next ref() makes a fresh one.
-    static void resetForTests();
-
     // No client unless `enabled` and the id is set (one holding "XX" in any case is not).
     AnalyticsMan(bool enabled, const std::string& trackerId, const std::string& collectUrl);
     ~AnalyticsMan();
@@ -36,5 +33,8 @@ public:
     std::optional<std::string> lastTrackedSceneUID;
 
 private:
+    friend class runtime::Singleton<AnalyticsMan>;
+    static std::shared_ptr<AnalyticsMan> make();
+
     display::ListenerId transitionListener_ = 0;
 };

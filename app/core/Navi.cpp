@@ -33,20 +33,6 @@ template <class List> bool holds(const List& list, display::ListenerId id) {
 
 } // namespace
 
-namespace {
-// Lives for the whole run; never torn down with the statics, which its objects outlive.
-Navi* instance = nullptr;
-} // namespace
-
-Navi& Navi::ref() {
-    if (!instance) instance = new Navi();
-    return *instance;
-}
-
-void Navi::resetForTests() {
-    delete std::exchange(instance, nullptr);
-}
-
 Navi::Navi() : loadSheildEnabled_(DeviceInfo::ref().deviceType == DeviceInfo::TYPE_MOBILE) {}
 
 // --- layers -------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "app/models/ConfigData.hpp"
 #include "app/models/SceneLoadInfo.hpp"
 #include "platform/display/EventDispatcher.hpp"
+#include "platform/runtime/Singleton.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -27,14 +28,12 @@ class SceneTrans;
 // transition, calls the scenes' arrival and exit operations, moves the background colour, and
 // keeps at most one modal over a hidden background scene. One request at a time: requests
 // made while one is loading or running are ignored.
-class Navi : public display::EventDispatcher {
+// Kept for the whole run: never torn down with the statics, which its objects outlive.
+class Navi : public display::EventDispatcher, public runtime::Singleton<Navi, true> {
 public:
     using TransitionListener = std::function<void(const SceneTrans&)>;
     using ProgressListener = std::function<void(double)>;
 
-    static Navi& ref();
-    // Tests only: drops the instance; the next ref() makes a fresh one.
-    static void resetForTests();
     Navi(const Navi&) = delete;
     Navi& operator=(const Navi&) = delete;
 
@@ -98,6 +97,7 @@ public:
     std::size_t numTransitionListeners() const { return transitionListeners_.size(); }
 
 private:
+    friend class runtime::Singleton<Navi, true>;
     Navi();
 
     std::shared_ptr<display::Quad> makePlate(std::uint32_t fallbackCol) const;

@@ -32,21 +32,8 @@ std::string classKeyOf(std::string_view filename) {
 
 } // namespace
 
-namespace {
-std::unique_ptr<Scaler>& instance() {
-    static std::unique_ptr<Scaler> scaler;
-    return scaler;
-}
-} // namespace
-
-Scaler& Scaler::ref() {
-    auto& scaler = instance();
-    if (!scaler) scaler.reset(new Scaler());
-    return *scaler;
-}
-
 void Scaler::resetForTests() {
-    instance().reset();
+    Singleton::resetForTests();
     stageW = stageH = 0;
     defaultCoordSpaceFactor = uiCoordSpaceFactor = 1;
     defaultCoordSpaceZeroCC = {};

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/models/GraphicsClass.hpp"
 #include "app/utils/Point.hpp"
+#include "platform/runtime/Singleton.hpp"
 
 #include <map>
 #include <string>
@@ -9,7 +10,7 @@
 
 // Fixes once, from the device and the stage size, how art points map to stage points and
 // which atlas size each graphics class loads.
-class Scaler {
+class Scaler : public runtime::Singleton<Scaler> {
 public:
     static inline const std::string GRAPHICS_CLASS_DEFAULT = "(default)";
     static inline const std::string GRAPHICS_CLASS_UI = "ui";
@@ -28,8 +29,8 @@ public:
     // Stage position of the art board's origin with the scaled board centred.
     static inline Point defaultCoordSpaceZeroCC;
 
-    static Scaler& ref();
-    // Tests only: drops the instance and sets the stage figures back to their start values.
+    // Tests only: drops the instance and sets the stage figures back to their start values
+    // (tests may set those with no instance made).
     static void resetForTests();
     Scaler(const Scaler&) = delete;
     Scaler& operator=(const Scaler&) = delete;
@@ -60,6 +61,7 @@ public:
     std::map<std::string, GraphicsClass, std::less<>> graphicsClasses;
 
 private:
+    friend class runtime::Singleton<Scaler>;
     Scaler() = default;
     GraphicsClass makeGraphicsClass(const std::string& key, double boardScale) const;
 };

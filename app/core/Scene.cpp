@@ -1,5 +1,6 @@
 #include "app/core/Scene.hpp"
 
+#include "app/core/AssetMan.hpp"
 #include "app/core/Scaler.hpp"
 #include "app/display/DispoHelper.hpp"
 #include "app/display/IDispo.hpp"
@@ -9,6 +10,7 @@
 #include "app/utils/MathsUtils.hpp"
 #include "app/utils/StringUtils.hpp"
 #include "content/Config.hpp"
+#include "content/managers/LangMan.hpp"
 #include "platform/display/Quad.hpp"
 
 #include <algorithm>
@@ -78,6 +80,32 @@ void Scene::ready() {
             DispoHelper::savePos(*child);
     SceneEvent event(SceneEvent::READY);
     dispatchEvent(event);
+}
+
+AssetMan& Scene::newAssets() {
+    assets = std::make_unique<AssetMan>();
+    return *assets;
+}
+
+std::string Scene::enqueueSoundFolders() {
+    using C = Config;
+    const std::string slug = sceneSlug();
+    assets->enqueue(AssetMan::buildAssetPath(C::ASSET_AUDIO_DIR, C::AUDIO_SFX_DIR_NAME, slug));
+    std::string lang = LangMan::ref().prefLangKeyOrRandom();
+    assets->enqueue(
+        AssetMan::buildAssetPath(C::ASSET_AUDIO_DIR, C::AUDIO_LANG_DIR_NAME, lang, slug));
+    assets->enqueue(AssetMan::buildAssetPath(C::ASSET_AUDIO_DIR, C::AUDIO_LANG_DIR_NAME,
+                                             C::AUDIO_ALL_LANG_DIR_NAME, slug));
+    return lang;
+}
+
+void Scene::loadThenBuild() {
+    assets->loadQueue([weak = weakSelf<Scene>()](double ratio) {
+        auto self = weak.lock();
+        if (!self || self->disposed() || ratio < 1 || self->built_) return;
+        self->built_ = true;
+        self->build();
+    });
 }
 
 void Scene::addHitZone(std::shared_ptr<HitZone> zone) {
@@ -174,6 +202,7 @@ void Scene::updateState(HitZone&, bool) {}
 void Scene::trigger(HitZone&) {}
 
 void Scene::dispose() {
+    if (assets) assets->purge();
     removeHitZone();
     Sprite::dispose();
 }

@@ -6,11 +6,13 @@
 #include "platform/display/Touch.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+class AssetMan;
 class HitZone;
 
 // The base of every screen. The navigator builds a scene from its class, adds it to the tree
@@ -62,8 +64,12 @@ public:
     void updateState(HitZone& zone, bool hit) override;
     void trigger(HitZone& zone) override;
 
-    // A subclass stops its tweens and delayed calls and purges its assets, then calls this.
+    // A subclass stops its tweens and delayed calls, then calls this: the base purges the
+    // scene's assets.
     void dispose() override;
+
+    // The scene's own assets, made by newAssets(); null for a scene that loads none.
+    std::unique_ptr<AssetMan> assets;
 
 protected:
     // Once, when the navigator adds the scene to its container: the base lays the hit quad;
@@ -71,6 +77,29 @@ protected:
     virtual void onAddedToStage();
     // The display is built: the navigator may start the transition.
     void ready();
+
+    // The scene's asset manager, made afresh for the scene to enqueue its assets on.
+    AssetMan& newAssets();
+    // The scene's sound folders: its effects, its voices in the preferred (else a random)
+    // language and its voices for every language. Returns that language.
+    std::string enqueueSoundFolders();
+    // Loads what was enqueued, then calls build() once, unless the scene is gone or disposed.
+    void loadThenBuild();
+    // Once the scene's assets are loaded.
+    virtual void build() {}
+    bool built() const { return built_; }
+
+    // The scene as the subclass it is, for callbacks that may outlive it.
+    template <class T> std::weak_ptr<T> weakSelf() {
+        return std::static_pointer_cast<T>(sharedPtr());
+    }
+    // A step that does nothing once the scene is gone or disposed.
+    template <class T, class Step> std::function<void()> guarded(Step step) {
+        return [weak = weakSelf<T>(), step = std::move(step)] {
+            auto self = weak.lock();
+            if (self && !self->disposed()) step(*self);
+        };
+    }
 
 private:
     bool pressZones(const Point& pos);
@@ -85,4 +114,5 @@ private:
     std::vector<std::shared_ptr<HitZone>> hitZones_;
     std::vector<std::shared_ptr<HitZone>> activeZones_;
     display::ListenerId addedListener_ = 0;
+    bool built_ = false;
 };

@@ -12,35 +12,13 @@
 
 namespace {
 
-bool created = false;
-
 AssetMan& orPool(AssetMan* assetMan) {
     return assetMan ? *assetMan : AssetPool::ref();
 }
 
-std::unique_ptr<AudioMan>& instance() {
-    static std::unique_ptr<AudioMan> man;
-    return man;
-}
-
 } // namespace
 
-AudioMan& AudioMan::ref() {
-    auto& man = instance();
-    if (!man) man.reset(new AudioMan());
-    return *man;
-}
-
-void AudioMan::resetForTests() {
-    instance().reset();
-}
-
-bool AudioMan::exists() {
-    return created;
-}
-
 AudioMan::AudioMan() {
-    created = true;
     // Both switches start off, so turning one on here writes it back: a first launch stores
     // both as true, and a stored false stays as it is.
     setSfxEnabled(storedOn("sfxEnabled"));
@@ -54,7 +32,6 @@ AudioMan::AudioMan() {
 }
 
 AudioMan::~AudioMan() {
-    created = false;
     // Listeners exist only when the runtime was made first, so it is still there.
     for (auto id : activationListeners_)
         runtime::Runtime::ref().removeListener(id);

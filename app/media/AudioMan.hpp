@@ -2,6 +2,7 @@
 #include "platform/display/EventDispatcher.hpp"
 #include "platform/runtime/KeyValueStore.hpp"
 #include "platform/runtime/Runtime.hpp"
+#include "platform/runtime/Singleton.hpp"
 
 #include <map>
 #include <memory>
@@ -23,16 +24,11 @@ class AssetMan;
 // or the global pool), with a volume, an optional delay on the engine's clock and an optional
 // rule against a sound over itself; and one looping music track. Holds the two sound switches
 // in the store "audio-1".
-class AudioMan {
+class AudioMan : public runtime::Singleton<AudioMan> {
 public:
     static inline const std::string SHARED_OBJECT_KEY = "audio-1";
     static constexpr double BG_LOOP_FADE_OUT_DUR = 2;
 
-    static AudioMan& ref();
-    // Whether ref() has made the instance yet.
-    static bool exists();
-    // Tests only: drops the instance; the next ref() makes a fresh one.
-    static void resetForTests();
     ~AudioMan();
     AudioMan(const AudioMan&) = delete;
     AudioMan& operator=(const AudioMan&) = delete;
@@ -78,6 +74,7 @@ public:
     void reloadSfxEnabledfromPersistentState();
 
 private:
+    friend class runtime::Singleton<AudioMan>;
     AudioMan();
 
     struct Queued {

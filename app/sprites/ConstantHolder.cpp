@@ -5,25 +5,12 @@
 
 #include <utility>
 
-namespace {
-// Lives for the whole run and is never torn down with the statics.
-std::shared_ptr<ConstantHolder>& holder() {
-    static auto* held = new std::shared_ptr<ConstantHolder>;
-    return *held;
-}
-} // namespace
-
-ConstantHolder& ConstantHolder::ref() {
-    auto& held = holder();
-    if (!held) held = std::make_shared<ConstantHolder>(SingletonKey{});
-    return *held;
-}
-
 void ConstantHolder::resetForTests() {
-    if (auto held = std::exchange(holder(), nullptr)) {
-        held->purge();
-        held->removeFromParent();
-    }
+    if (!exists()) return;
+    auto held = std::static_pointer_cast<ConstantHolder>(ref().sharedPtr());
+    Singleton::resetForTests();
+    held->purge();
+    held->removeFromParent();
 }
 
 void ConstantHolder::registerTween(const std::shared_ptr<display::Tween>& tween) {

@@ -51,25 +51,17 @@ bool ratioNear(double ratio, double target) {
 
 } // namespace
 
-namespace {
-std::unique_ptr<DeviceInfo>& instance() {
-    static std::unique_ptr<DeviceInfo> info;
-    return info;
-}
-} // namespace
-
-DeviceInfo& DeviceInfo::ref() {
-    auto& info = instance();
-    if (!info) info.reset(new DeviceInfo(SingletonKey{}));
-    return *info;
+std::shared_ptr<DeviceInfo> DeviceInfo::make() {
+    return std::shared_ptr<DeviceInfo>(new DeviceInfo(SingletonKey{}));
 }
 
 void DeviceInfo::resetForTests() {
-    if (auto& info = instance()) {
-        info->stopListening(info->frameListener_);
-        info->stopListening(info->resizeListener_);
+    if (exists()) {
+        auto& info = ref();
+        info.stopListening(info.frameListener_);
+        info.stopListening(info.resizeListener_);
     }
-    instance().reset();
+    Singleton::resetForTests();
 }
 
 DeviceInfo::DeviceInfo() {

@@ -2,13 +2,14 @@
 #include "app/utils/DeviceType.hpp"
 #include "app/utils/INativeStage.hpp"
 #include "app/utils/Rect.hpp"
+#include "platform/runtime/Singleton.hpp"
 
 #include <functional>
 #include <memory>
 #include <string>
 
 // The device, measured once at start: operating system, device type, density and screen size.
-class DeviceInfo {
+class DeviceInfo : public runtime::Singleton<DeviceInfo> {
     struct SingletonKey {
         explicit SingletonKey() = default;
     };
@@ -30,8 +31,7 @@ public:
 
     static constexpr double PPI_TO_SCALE_VARIANT_RATIO = 145;
 
-    static DeviceInfo& ref();
-    // Tests only: drops the instance; the next ref() makes a fresh one.
+    // Tests only: stops the sniffing and drops the instance; the next ref() makes a fresh one.
     static void resetForTests();
 
     // Only ref() may make the instance; any other construction raises.
@@ -54,7 +54,9 @@ public:
     Rect screenSizePt;
 
 private:
+    friend class runtime::Singleton<DeviceInfo>;
     explicit DeviceInfo(SingletonKey) {}
+    static std::shared_ptr<DeviceInfo> make();
 
     void onSniffFrame();
     void onSniffResize();

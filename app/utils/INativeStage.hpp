@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/runtime/DeviceFacts.hpp"
+#include "platform/runtime/ListenerId.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -8,7 +9,7 @@
 // its frames and its resize event. The app uses RuntimeNativeStage; tests use a fake.
 class INativeStage {
 public:
-    using ListenerId = std::uint64_t;
+    using ListenerId = runtime::ListenerId;
 
     virtual ~INativeStage() = default;
 

@@ -182,20 +182,6 @@ std::shared_ptr<Img> patternImage(const AppMan::BgPatternEntry& entry, AssetMan*
 
 } // namespace
 
-namespace {
-// Never destroyed: the registered banners are display objects.
-AppMan* instance = nullptr;
-} // namespace
-
-AppMan& AppMan::ref() {
-    if (!instance) instance = new AppMan;
-    return *instance;
-}
-
-void AppMan::resetForTests() {
-    delete std::exchange(instance, nullptr);
-}
-
 AppMan::AppMan() : langMan(LangMan::ref()), badgeMan(BadgeMan::ref()), adMan(AdMan::ref()) {
     registerLocalAds();
     buildCatalogue();

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/utils/Point.hpp"
+#include "platform/runtime/Singleton.hpp"
 
 #include <memory>
 #include <string>
@@ -22,7 +23,8 @@ class AdMan;
 // The fixed content of the app: five activities of 90 modules in catalogue order, which is
 // also the order of the home cards and of the badge indices. Built once, after Scaler is set
 // up, because the tracing modules check their stored drawings against the stage.
-class AppMan {
+// Never destroyed in a run: the registered banners are display objects.
+class AppMan : public runtime::Singleton<AppMan, true> {
 public:
     static inline const std::string ACT_KEY_ALPHABET_TRACE_VOWELS = "cursive-vowel";
     static inline const std::string ACT_KEY_ALPHABET_TRACE_CONSONANTS = "cursive-consonant";
@@ -32,10 +34,6 @@ public:
     // Every local banner takes this share of the banner draw.
     static constexpr double LOCAL_AD_BANNER_RATE = 0.2;
 
-    static AppMan& ref();
-    // Tests only: drops the instance (with the managers it holds by reference: reset them
-    // too); the next ref() makes a fresh one.
-    static void resetForTests();
     AppMan(const AppMan&) = delete;
     AppMan& operator=(const AppMan&) = delete;
 
@@ -72,6 +70,7 @@ public:
     static std::vector<Point> bgPatternGrid(double gridSizePts, double posRandFactor);
 
 private:
+    friend class runtime::Singleton<AppMan, true>;
     AppMan();
     void registerLocalAds();
     void buildCatalogue();

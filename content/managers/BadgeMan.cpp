@@ -9,23 +9,6 @@
 #include <charconv>
 #include <stdexcept>
 
-namespace {
-std::unique_ptr<BadgeMan>& slot() {
-    static std::unique_ptr<BadgeMan> one;
-    return one;
-}
-} // namespace
-
-BadgeMan& BadgeMan::ref() {
-    auto& one = slot();
-    if (!one) one.reset(new BadgeMan());
-    return *one;
-}
-
-void BadgeMan::resetForTests() {
-    slot().reset();
-}
-
 void BadgeMan::onCoreAssetsLoaded() {
     auto psd = DispoHelper::psdInfo(BADGES_PSD);
     if (!psd)

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/runtime/Singleton.hpp"
 #include <array>
 #include <string>
 #include <string_view>
@@ -9,7 +10,7 @@ class Activity;
 // Badges follow from completion counts and are never stored: an activity holds a badge while
 // it has as many complete modules as the badge's threshold. Badge indices run across the
 // activities in catalogue order; each badge shows a fixed artwork.
-class BadgeMan {
+class BadgeMan : public runtime::Singleton<BadgeMan> {
 public:
     static inline const std::string BADGES_PSD = "badges.psd";
     static inline const std::string TX_PREFIX = "badge-";
@@ -19,9 +20,6 @@ public:
     static constexpr std::array<int, 23> BADGE_ART_NUMBERS = {
         13, 3, 9, 21, 5, 6, 16, 17, 0, 22, 8, 12, 11, 1, 7, 10, 20, 4, 15, 14, 2, 19, 18};
 
-    static BadgeMan& ref();
-    // Tests only: drops the instance; the next ref() makes a fresh one.
-    static void resetForTests();
     BadgeMan(const BadgeMan&) = delete;
     BadgeMan& operator=(const BadgeMan&) = delete;
 
@@ -46,6 +44,7 @@ public:
     static std::string offTxFromTx(std::string_view tx);
 
 private:
+    friend class runtime::Singleton<BadgeMan>;
     BadgeMan() = default;
     static const Activity& activityOfModule(std::string_view modKey);
     static int firstBadgeIndexOf(const Activity& activity);

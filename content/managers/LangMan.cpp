@@ -21,23 +21,6 @@ std::shared_ptr<const nlohmann::json> pooledCopyObject() {
 
 } // namespace
 
-namespace {
-std::unique_ptr<LangMan>& slot() {
-    static std::unique_ptr<LangMan> one;
-    return one;
-}
-} // namespace
-
-LangMan& LangMan::ref() {
-    auto& one = slot();
-    if (!one) one.reset(new LangMan());
-    return *one;
-}
-
-void LangMan::resetForTests() {
-    slot().reset();
-}
-
 LangMan::LangMan() : store_(SO_KEY) {
     prefLangKey_ = store_.getString(FIELD_PREF_LANG_KEY);
     // A value that is no language key is cleared without a message.

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/runtime/KeyValueStore.hpp"
+#include "platform/runtime/Singleton.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -11,7 +12,7 @@
 
 // The interface language, English or Hindi, stored in "lang-6" once the child has chosen it.
 // Until then texts and art filters are English and voices pick a language at random.
-class LangMan {
+class LangMan : public runtime::Singleton<LangMan> {
 public:
     static inline const std::string LANG_ENG = "eng";
     static inline const std::string LANG_HIN = "hin";
@@ -21,9 +22,6 @@ public:
     static inline const std::string SO_KEY = "lang-6";
     static inline const std::string FIELD_PREF_LANG_KEY = "prefLangKey";
 
-    static LangMan& ref();
-    // Tests only: drops the instance; the next ref() makes a fresh one.
-    static void resetForTests();
     LangMan(const LangMan&) = delete;
     LangMan& operator=(const LangMan&) = delete;
 
@@ -44,6 +42,7 @@ public:
     std::regex prefExcludeFilter() const;
 
 private:
+    friend class runtime::Singleton<LangMan>;
     LangMan();
     const std::string& langKeyOrEnglish() const;
     const nlohmann::json& copyTable();

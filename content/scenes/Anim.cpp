@@ -21,16 +21,14 @@ Anim::~Anim() = default;
 
 void Anim::onAddedToStage() {
     Scene::onAddedToStage();
-    assets = std::make_unique<AssetMan>();
+    newAssets();
     assets->enqueueTextureAtlas(Config::ASSET_TEXTUREATLAS_DIR, ATLAS);
     assets->enqueue(AssetMan::buildAssetPath(Config::ASSET_ANIM_DIR, SKELETON + ".json"));
-    std::weak_ptr<Anim> weak = std::static_pointer_cast<Anim>(shared_from_this());
-    assets->loadQueue([weak](double ratio) {
-        auto self = weak.lock();
-        if (!self || self->disposed() || ratio < 1 || self->loaded_) return;
-        self->loaded_ = true;
-        self->ready();
-    });
+    loadThenBuild();
+}
+
+void Anim::build() {
+    ready();
 }
 
 void Anim::onDidArrive(bool fromModal) {
@@ -67,6 +65,5 @@ void Anim::onWillExit(bool toModal) {
 
 void Anim::dispose() {
     stopListening();
-    if (assets) assets->purge();
     Scene::dispose();
 }

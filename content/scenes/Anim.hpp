@@ -26,17 +26,16 @@ public:
     void onWillExit(bool toModal) override;
     void dispose() override;
 
-    std::unique_ptr<AssetMan> assets;
     std::shared_ptr<skeleton::SkeletonAnimation> character;
 
 protected:
     void onAddedToStage() override;
+    void build() override;
 
 private:
     void onTouch(display::TouchEvent& event);
     void stopListening();
 
-    bool loaded_ = false;
     display::ListenerId touchListener_ = 0;
     display::ListenerId triggerListener_ = 0;
 };

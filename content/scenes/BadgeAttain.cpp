@@ -56,32 +56,17 @@ BadgeAttain::BadgeAttain(const ConfigData& configData)
 
 BadgeAttain::~BadgeAttain() = default;
 
-std::weak_ptr<BadgeAttain> BadgeAttain::weakSelf() {
-    return std::static_pointer_cast<BadgeAttain>(shared_from_this());
-}
-
 void BadgeAttain::onAddedToStage() {
     Scene::onAddedToStage();
-    assets = std::make_unique<AssetMan>();
+    newAssets();
     assets->enqueueTextureAtlas(Config::ASSET_TEXTUREATLAS_DIR, ATLAS);
     assets->enqueue(AssetMan::buildAssetPath(Config::ASSET_ANIM_DIR, MASCOT + ".json"));
-    const std::string slug = sceneSlug();
-    assets->enqueue(
-        AssetMan::buildAssetPath(Config::ASSET_AUDIO_DIR, Config::AUDIO_SFX_DIR_NAME, slug));
     // Before a language is chosen the voices come from one drawn at random, never from none.
-    assets->enqueue(AssetMan::buildAssetPath(Config::ASSET_AUDIO_DIR, Config::AUDIO_LANG_DIR_NAME,
-                                             LangMan::ref().prefLangKeyOrRandom(), slug));
-    assets->enqueue(AssetMan::buildAssetPath(Config::ASSET_AUDIO_DIR, Config::AUDIO_LANG_DIR_NAME,
-                                             Config::AUDIO_ALL_LANG_DIR_NAME, slug));
-    auto weak = weakSelf();
-    assets->loadQueue([weak](double ratio) {
-        auto self = weak.lock();
-        if (self && !self->disposed() && ratio >= 1 && !self->built_) self->build();
-    });
+    enqueueSoundFolders();
+    loadThenBuild();
 }
 
 void BadgeAttain::build() {
-    built_ = true;
     DispoHelper::addPSD(CHEST_PSD, *this, {assets.get()}, {},
                         {"^" + BadgeListManager::CLOSE_TX + "$"});
     treasure = std::make_unique<Treasure>(
@@ -194,7 +179,7 @@ void BadgeAttain::onBadgeLanded() {
 
 void BadgeAttain::onChestRelocked() {
     stopSteps();
-    auto weak = weakSelf();
+    auto weak = weakSelf<BadgeAttain>();
     delay0 = frameClock().delayedCall(
         [weak] {
             auto self = weak.lock();
@@ -241,7 +226,7 @@ void BadgeAttain::moveOn() {
 
 void BadgeAttain::after(double delay, void (BadgeAttain::*step)()) {
     stopSteps();
-    auto weak = weakSelf();
+    auto weak = weakSelf<BadgeAttain>();
     delay0 = frameClock().delayedCall(
         [weak, step] {
             if (auto self = weak.lock(); self && !self->disposed()) ((*self).*step)();
@@ -282,6 +267,5 @@ void BadgeAttain::dispose() {
     if (treasure) treasure->dispose();
     if (badgeListManager) badgeListManager->dispose();
     stopMascot();
-    if (assets) assets->purge();
     Scene::dispose();
 }

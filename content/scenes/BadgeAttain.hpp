@@ -61,7 +61,6 @@ public:
     void moveOn();
 
     std::string modKey;
-    std::unique_ptr<AssetMan> assets;
     std::shared_ptr<skeleton::SkeletonAnimation> phanty;
     std::unique_ptr<Treasure> treasure;
     std::unique_ptr<BadgeListManager> badgeListManager;
@@ -77,7 +76,7 @@ protected:
     void onAddedToStage() override;
 
 private:
-    void build();
+    void build() override;
     void makeMascot();
     void makeBadge();
     void fadeCoverIn();
@@ -86,8 +85,6 @@ private:
     void stopCover();
     void stopMascot();
     void after(double delay, void (BadgeAttain::*step)());
-    std::weak_ptr<BadgeAttain> weakSelf();
 
-    bool built_ = false;
     std::uint64_t mascotListener_ = 0;
 };

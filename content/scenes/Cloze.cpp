@@ -130,10 +130,6 @@ Cloze::Cloze(const ConfigData& configData)
 
 Cloze::~Cloze() = default;
 
-std::weak_ptr<Cloze> Cloze::weakSelf() {
-    return std::static_pointer_cast<Cloze>(shared_from_this());
-}
-
 std::uint32_t Cloze::brushCol() const {
     return module->activity()->cursiveBrushCol;
 }
@@ -149,7 +145,7 @@ std::uint32_t Cloze::guideCol() const {
 
 void Cloze::onAddedToStage() {
     Scene::onAddedToStage();
-    assets = std::make_unique<AssetMan>();
+    newAssets();
     const std::string& key = module->key;
     const std::string& letter = module->cursiveModuleKey;
     assets->enqueueTextureAtlas(Config::ASSET_TEXTUREATLAS_DIR,
@@ -160,24 +156,14 @@ void Cloze::onAddedToStage() {
                                     CURSIVE_ATLAS_PREFIX + "-" + letter);
     }
     enqueueSounds();
-    auto weak = weakSelf();
-    assets->loadQueue([weak](double ratio) {
-        auto self = weak.lock();
-        if (self && !self->disposed() && ratio >= 1 && !self->built_) self->onAssetsLoaded();
-    });
+    loadThenBuild();
 }
 
 void Cloze::enqueueSounds() {
     using C = Config;
-    const std::string slug = sceneSlug();
     const std::string& key = module->key;
     const std::string& letter = module->cursiveModuleKey;
-    const std::string lang = LangMan::ref().prefLangKeyOrRandom();
-    assets->enqueue(AssetMan::buildAssetPath(C::ASSET_AUDIO_DIR, C::AUDIO_SFX_DIR_NAME, slug));
-    assets->enqueue(
-        AssetMan::buildAssetPath(C::ASSET_AUDIO_DIR, C::AUDIO_LANG_DIR_NAME, lang, slug));
-    assets->enqueue(AssetMan::buildAssetPath(C::ASSET_AUDIO_DIR, C::AUDIO_LANG_DIR_NAME,
-                                             C::AUDIO_ALL_LANG_DIR_NAME, slug));
+    enqueueSoundFolders();
     if (!letter.empty()) {
         assets->enqueue(AssetMan::buildAssetPath(C::ASSET_ANIM_DIR, letter + ".json"));
         assets->enqueue(
@@ -218,8 +204,7 @@ void Cloze::loadWordData() {
     }
 }
 
-void Cloze::onAssetsLoaded() {
-    built_ = true;
+void Cloze::build() {
     const std::string& key = module->key;
     charImg = std::make_shared<Img>("cz-menu-" + key, DispoHelper::AssetMans{assets.get()});
     charImg->setPosition(rnd(W() / 2), rnd(H() / 2));
@@ -522,7 +507,7 @@ void Cloze::startPhanty() {
     phanty->setPosition(-PHANTY_BOUNDS_WIDTH * f(), rnd(H() / 2));
     addChild(phanty);
     phanty->state().setAnimation(0, "main", true);
-    auto weak = weakSelf();
+    auto weak = weakSelf<Cloze>();
     phantyHitListener_ = phanty->state().addEventListener(
         "hit", [weak](const skeleton::TrackEntry&, const skeleton::Event&) {
             if (auto self = weak.lock(); self && !self->disposed()) self->onPhantyHit();
@@ -686,7 +671,7 @@ void Cloze::startHop(int i) {
     auto props = dragProps[std::size_t(i)];
     props->y = 0;
     props->rotation = dragItems[std::size_t(i)]->rotation();
-    auto weak = weakSelf();
+    auto weak = weakSelf<Cloze>();
     auto apply = [weak, i](double) {
         if (auto self = weak.lock()) self->applyDragItemPos(i);
     };
@@ -810,7 +795,7 @@ void Cloze::rightDrop(int i, int slot) {
     dragSlotIndexesInPlace[std::size_t(slot)] = true;
     const Point s = letterPos[std::size_t(slot)][LETTER_BOUNCE_COUNT - 1];
     auto props = dragProps[std::size_t(i)];
-    auto weak = weakSelf();
+    auto weak = weakSelf<Cloze>();
     juggler()
         .tween(props, 0.2, display::Transitions::EASE_OUT)
         ->animate(&props->pos.x, s.x)
@@ -843,7 +828,7 @@ void Cloze::rightDrop(int i, int slot) {
 void Cloze::wrongDrop(int i) {
     AudioMan::ref().playSFX("cloze-incorrect", assets.get(), 1);
     auto props = dragProps[std::size_t(i)];
-    auto weak = weakSelf();
+    auto weak = weakSelf<Cloze>();
     auto apply = [weak, i](double) {
         if (auto self = weak.lock()) self->applyDragItemPos(i);
     };
@@ -887,7 +872,7 @@ void Cloze::onAllDragItemsInPlace() {
     killDragTweens();
     const auto from = brushColLight(), to = brushCol();
     auto target = guide;
-    auto weak = weakSelf();
+    auto weak = weakSelf<Cloze>();
     const int phase = dragPhase;
     juggler()
         .tween(guide, 0.5)
@@ -947,7 +932,7 @@ void Cloze::seq0() {
     guide->setVisible(true);
     guide->setAlpha(0);
     guide->setScale(smallGuideScale);
-    auto weak = weakSelf();
+    auto weak = weakSelf<Cloze>();
     tw1 = juggler().tween(guide, CROSSFADE_TIME, display::Transitions::EASE_OUT_BACK);
     animateScale(*tw1, guide, ANIM_GUIDE_SCALE).setDelay(0.2).onComplete([weak] {
         if (auto self = weak.lock(); self && !self->disposed()) self->seq1();
@@ -975,7 +960,7 @@ void Cloze::seq1() {
     tw0 = juggler().tween(guide, 0.5, display::Transitions::EASE_IN_OUT);
     tw0->animate(guide, &display::DisplayObject::y, &display::DisplayObject::setY, wordBtmPosY)
         .setDelay(0.2);
-    auto weak = weakSelf();
+    auto weak = weakSelf<Cloze>();
     addSprite([weak] {
         if (auto self = weak.lock(); self && !self->disposed()) self->seq3();
     });
@@ -983,7 +968,7 @@ void Cloze::seq1() {
 
 void Cloze::seq3() {
     killSeqTweens();
-    auto weak = weakSelf();
+    auto weak = weakSelf<Cloze>();
     tw0 = juggler().tween(guide, 0.6, display::Transitions::EASE_IN_OUT);
     animateScale(*tw0, guide, 1)
         .animate(guide, &display::DisplayObject::y, &display::DisplayObject::setY, rnd(H() / 2))
@@ -1016,7 +1001,7 @@ void Cloze::addSprite(std::function<void()> next) {
     if (!k.empty() && assets->getObject(k) &&
         assets->getTextureAtlas(CURSIVE_ATLAS_PREFIX + "-" + k))
         spawnSprite(k);
-    auto weak = weakSelf();
+    auto weak = weakSelf<Cloze>();
     seqDelay = juggler().delayedCall(
         [weak] {
             auto self = weak.lock();
@@ -1034,7 +1019,7 @@ void Cloze::addSprite(std::function<void()> next) {
 
 // The letter's skeleton drops in from above the stage and plays on.
 void Cloze::spawnSprite(const std::string& k) {
-    auto weak = weakSelf();
+    auto weak = weakSelf<Cloze>();
     sprite = AnimHelper::spawnAnim(k, *assets, CURSIVE_ATLAS_PREFIX + "-" + k);
     spriteSfxListener_ = sprite->state().addEventListener(
         "sfx", [weak](const skeleton::TrackEntry&, const skeleton::Event& e) {
@@ -1083,7 +1068,7 @@ void Cloze::onSpriteEvent(const std::string& soundName, double number) {
 void Cloze::exitSprite() {
     if (!sprite) return;
     removeTween(spriteExitTw_);
-    auto weak = weakSelf();
+    auto weak = weakSelf<Cloze>();
     spriteExitTw_ = juggler().tween(sprite, 0.4, display::Transitions::EASE_IN);
     spriteExitTw_
         ->animate(sprite, &display::DisplayObject::y, &display::DisplayObject::setY,
@@ -1175,7 +1160,7 @@ void Cloze::seqB0() {
     scaledDownSentenceProps = {guide->x(), targetY, s};
     guide->setY(H() + box.height / 2 + gapY);
     guide->setVisible(true);
-    auto weak = weakSelf();
+    auto weak = weakSelf<Cloze>();
     tw0 = juggler().tween(guide, 0.5, display::Transitions::EASE_OUT);
     tw0->animate(guide, &display::DisplayObject::y, &display::DisplayObject::setY, targetY)
         .setDelay(0.1)
@@ -1216,7 +1201,7 @@ void Cloze::addActiveWordToSentenceGuide() {
 void Cloze::seqB1() {
     killSeqTweens();
     exitSprite();
-    auto weak = weakSelf();
+    auto weak = weakSelf<Cloze>();
     tw0 = juggler().tween(guide, 0.5, display::Transitions::EASE_IN_OUT);
     animateScale(*tw0, guide, 1)
         .animate(guide, &display::DisplayObject::x, &display::DisplayObject::setX, rnd(W() / 2))
@@ -1247,7 +1232,7 @@ void Cloze::onWordsDraggedToSentence() {
         .animate(guide, &display::DisplayObject::y, &display::DisplayObject::setY, props.y)
         .setDelay(0.1);
     AudioMan::ref().playSFX(module->key + "-sentence", assets.get(), 1);
-    auto weak = weakSelf();
+    auto weak = weakSelf<Cloze>();
     addSprite([weak] {
         if (auto self = weak.lock(); self && !self->disposed()) self->outSeqB0();
     });
@@ -1274,7 +1259,7 @@ void Cloze::outSeqB0() {
     word->setRotation(0);
     word->setVisible(true);
     setChildIndex(word.get(), getChildIndex(guide.get()) + 1);
-    auto weak = weakSelf();
+    auto weak = weakSelf<Cloze>();
     tw0 = juggler().tween(guide, 0.4, display::Transitions::EASE_IN_OUT);
     tw0->animate(guide, &display::DisplayObject::y, &display::DisplayObject::setY,
                  H() + guide->height() + SCALED_DOWN_SENTENCE_GAP_Y * f())
@@ -1342,7 +1327,7 @@ void Cloze::listenForBackBtn(bool listen) {
     if (backKeyListener_) runtime.removeListener(backKeyListener_);
     backKeyListener_ = 0;
     if (!listen) return;
-    auto weak = weakSelf();
+    auto weak = weakSelf<Cloze>();
     backKeyListener_ = runtime.onBackKey([weak] {
         auto self = weak.lock();
         if (!self || self->disposed()) return false;
@@ -1375,7 +1360,6 @@ void Cloze::onWillExit(bool toModal) {
 }
 
 void Cloze::dispose() {
-    if (assets) assets->purge();
     spiteAnimCompleteCB = nullptr;
     listenForBackBtn(false);
     killDragTweens();

@@ -126,7 +126,6 @@ public:
     void outSeqB1();
 
     std::shared_ptr<ClozeModule> module;
-    std::unique_ptr<AssetMan> assets;
     std::shared_ptr<Img> charImg; // the menu word image
     Rect menuCharBounds;
 
@@ -166,7 +165,7 @@ protected:
     void onAddedToStage() override;
 
 private:
-    void onAssetsLoaded();
+    void build() override;
     void loadWordData();
     void enqueueSounds();
     void buildLetters();
@@ -207,9 +206,7 @@ private:
     void onBtn(display::Event& event);
     void openMenu(bool withCompletion);
     std::string wordSoundName(int index) const;
-    std::weak_ptr<Cloze> weakSelf();
 
-    bool built_ = false;
     double fadeP_ = 0;
     std::shared_ptr<display::Tween> walkTw_, spriteExitTw_;
     display::ListenerId touchListener_ = 0;

@@ -114,10 +114,6 @@ std::shared_ptr<Module> Combo::moduleFromConfig(const ConfigData& configData) {
     return mod;
 }
 
-std::weak_ptr<Combo> Combo::weakSelf() {
-    return std::static_pointer_cast<Combo>(shared_from_this());
-}
-
 double Combo::charY(const std::string& txName) {
     // Without a "y" the answer is 0, as without a record; other malformed fields still raise.
     const auto table = DispoHelper::textureInfoTable();
@@ -131,18 +127,13 @@ double Combo::charY(const std::string& txName) {
 
 void Combo::onAddedToStage() {
     Scene::onAddedToStage();
-    assets = std::make_unique<AssetMan>();
+    newAssets();
     const auto act = module->activity();
     const std::string& key = module->key;
     using C = Config;
     assets->enqueueTextureAtlas(C::ASSET_TEXTUREATLAS_DIR, act->psdPrefix + ATLAS_PREFIX_SEP + key);
     assets->enqueue(AssetMan::buildAssetPath(C::ASSET_ANIM_DIR, "arrows.json"));
-    const std::string slug = sceneSlug();
-    assets->enqueue(AssetMan::buildAssetPath(C::ASSET_AUDIO_DIR, C::AUDIO_SFX_DIR_NAME, slug));
-    assets->enqueue(AssetMan::buildAssetPath(C::ASSET_AUDIO_DIR, C::AUDIO_LANG_DIR_NAME,
-                                             LangMan::ref().prefLangKeyOrRandom(), slug));
-    assets->enqueue(AssetMan::buildAssetPath(C::ASSET_AUDIO_DIR, C::AUDIO_LANG_DIR_NAME,
-                                             C::AUDIO_ALL_LANG_DIR_NAME, slug));
+    enqueueSoundFolders();
     const auto inAll = [](const std::string& folder, const std::string& file) {
         return AssetMan::buildAssetPath(C::ASSET_AUDIO_DIR, C::AUDIO_LANG_DIR_NAME,
                                         C::AUDIO_ALL_LANG_DIR_NAME, folder,
@@ -155,11 +146,7 @@ void Combo::onAddedToStage() {
     for (const auto& letter : cursiveCharsA)
         assets->enqueue(inAll("_cursive-letters", letter));
     assets->enqueue(inAll("_cursive-letters", cursiveCharB));
-    auto weak = weakSelf();
-    assets->loadQueue([weak](double ratio) {
-        auto self = weak.lock();
-        if (self && !self->disposed() && ratio >= 1 && !self->built_) self->build();
-    });
+    loadThenBuild();
 }
 
 void Combo::readModuleData() {
@@ -188,7 +175,6 @@ std::shared_ptr<Img> Combo::addImg(const std::string& name, std::uint32_t tint, 
 }
 
 void Combo::build() {
-    built_ = true;
     const auto act = module->activity();
     eqIcon = addImg("cb-eq", act->cursiveGuideDullCol);
     plusIcon = addImg("cb-plus", act->cursiveGuideDullCol);
@@ -267,7 +253,7 @@ void Combo::onDidArrive(bool fromModal) {
     Scene::onDidArrive(fromModal);
     triggerListener_ =
         addEventListener(display::Event::TRIGGERED, [this](display::Event& e) { onBtn(e); });
-    auto weak = weakSelf();
+    auto weak = weakSelf<Combo>();
     backKeyListener_ = runtime::Runtime::ref().onBackKey([weak] {
         auto self = weak.lock();
         if (!self || self->disposed()) return false;
@@ -347,7 +333,6 @@ void Combo::handOverButtons() {
 
 void Combo::dispose() {
     killSong();
-    if (assets) assets->purge();
     killSeqTweens();
     stopListening();
     killInputDelay();
@@ -412,7 +397,7 @@ void Combo::seq0() {
     }
     killSeqTweens();
     const bool colour = pairIndex == 0 && !module->complete();
-    auto weak = weakSelf();
+    auto weak = weakSelf<Combo>();
     pulse(
         charB,
         [weak] {
@@ -438,7 +423,7 @@ void Combo::makePairLetters() {
 
 void Combo::seq1() {
     killSeqTweens();
-    auto weak = weakSelf();
+    auto weak = weakSelf<Combo>();
     const double vowelX = rnd(2 * W() / 3);
     slot(0, charB, 0.5, T::EASE_IN_OUT).animate(charB, &DO::x, &DO::setX, vowelX).setDelay(0.4);
     charA->setPosition(rnd(W() / 3), H() + charA->height());
@@ -456,7 +441,7 @@ void Combo::seq1() {
 void Combo::seq2() {
     killSeqTweens();
     charB->setX(rnd(2 * W() / 3));
-    auto weak = weakSelf();
+    auto weak = weakSelf<Combo>();
     pulse(charA, [weak] {
         if (auto self = weak.lock()) self->seq3();
     });
@@ -476,7 +461,7 @@ void Combo::startDragMode() {
         AudioMan::ref().playSFX("combo-prompt", assets.get(), 1, 0.5);
     }
     killInputDelay();
-    auto weak = weakSelf();
+    auto weak = weakSelf<Combo>();
     inputDelay = display::Juggler::main().delayedCall(
         [weak] {
             if (auto self = weak.lock()) self->enableDragInput();
@@ -513,7 +498,7 @@ void Combo::bringInArrows() {
 
 void Combo::fadeOutArrows() {
     if (!arrows) return;
-    auto weak = weakSelf();
+    auto weak = weakSelf<Combo>();
     slot(4, arrows, 0.5, T::LINEAR)
         .animate(arrows, &DO::alpha, &DO::setAlpha, 0)
         .onUpdate([weak] {
@@ -568,7 +553,7 @@ void Combo::onPress(const Point& at) {
         img->setVisible(true);
         img->setAlpha(0);
     }
-    auto weak = weakSelf();
+    auto weak = weakSelf<Combo>();
     slot(5, ropeT, 0.1, T::LINEAR).animate(ropeT, &DO::alpha, &DO::setAlpha, 1).onUpdate([weak] {
         if (auto self = weak.lock()) self->lockRopeAssetAlphaOnUpdate();
     });
@@ -610,7 +595,7 @@ void Combo::onRelease() {
     wallHitTimer = 0;
     removeEventListener(touchListener_);
     touchListener_ = 0;
-    auto weak = weakSelf();
+    auto weak = weakSelf<Combo>();
     addFrameHandler(flightListener_, [weak](double dt) {
         if (auto self = weak.lock()) self->loop(dt);
     });
@@ -690,7 +675,7 @@ void Combo::tautenRope() {
     ropeT->setRotation(deg(180));
     ropeT->setY(rnd(4 * H() / 5));
     ropeB->setVisible(false);
-    auto weak = weakSelf();
+    auto weak = weakSelf<Combo>();
     slot(5, ropeT, 1, T::EASE_IN).animate(ropeT, &DO::alpha, &DO::setAlpha, 0).onUpdate([weak] {
         if (auto self = weak.lock()) self->lockRopeAssetAlphaOnUpdate();
     });
@@ -703,7 +688,7 @@ void Combo::hitWall() {
     limitFireVel(SLOW_REBOUND_FACTOR);
     if (fireTarget == charC && std::abs(fireVelX) <= MIN_FIRE_VEL_X * SLOW_REBOUND_FACTOR) {
         removeFrameHandler(flightListener_);
-        auto weak = weakSelf();
+        auto weak = weakSelf<Combo>();
         slot(0, charC, 2.2 * wallHitTimer, T::EASE_OUT_BACK)
             .animate(charC, &DO::x, &DO::setX, rnd(W() / 2))
             .onComplete([weak] {
@@ -719,7 +704,7 @@ void Combo::hitWall() {
 void Combo::onCharCIn() {
     fireTarget.reset();
     killSeqTweens();
-    auto weak = weakSelf();
+    auto weak = weakSelf<Combo>();
     pulse(charC, [weak] {
         if (auto self = weak.lock()) self->revealEquation();
     });
@@ -743,7 +728,7 @@ void Combo::revealEquation() {
     posBX = rnd(W() / 2);
     posCX = rnd(2.5 * g + wA + wB + wC / 2);
     revealPerc = 0;
-    auto weak = weakSelf();
+    auto weak = weakSelf<Combo>();
     slotFor(0, 0.5, T::EASE_IN_OUT)
         .animate(&revealPerc, 1)
         .setDelay(0.3)
@@ -768,7 +753,7 @@ void Combo::onEqIn() {
     revealBStep = 0;
     killSeqTweens();
     revealPerc = 0;
-    auto weak = weakSelf();
+    auto weak = weakSelf<Combo>();
     slotFor(0, 4, T::LINEAR).animate(&revealPerc, 5).onUpdate([weak] {
         auto self = weak.lock();
         if (!self) return;
@@ -781,7 +766,7 @@ void Combo::onEqIn() {
 }
 
 void Combo::runRevealAction(unsigned step) {
-    auto weak = weakSelf();
+    auto weak = weakSelf<Combo>();
     switch (step) {
     case 1:
         pulse(charA);
@@ -808,7 +793,7 @@ void Combo::runRevealAction(unsigned step) {
 void Combo::onEqRevealed() {
     killSeqTweens();
     const double dropY = H() + std::max(charA->height(), charC->height()) + 10 * F();
-    auto weak = weakSelf();
+    auto weak = weakSelf<Combo>();
     slot(0, charA, 0.5, T::EASE_IN_BACK)
         .animate(charA, &DO::y, &DO::setY, dropY)
         .setDelay(1.2)
@@ -828,7 +813,7 @@ void Combo::onCharsOut() {
     }
     AudioMan::ref().playSFX("combo-next", assets.get());
     waiter = 0;
-    auto weak = weakSelf();
+    auto weak = weakSelf<Combo>();
     slotFor(0, 0.8, T::EASE_IN_BACK).animate(&waiter, 1).onComplete([weak] {
         if (auto self = weak.lock()) self->seq0();
     });
@@ -860,7 +845,7 @@ void Combo::pulse(const std::shared_ptr<Img>& img, std::function<void()> next, d
     const auto act = module->activity();
     const std::uint32_t from = act->cursiveGuideCol, to = act->cursiveBrushCol;
     std::weak_ptr<Img> weakImg = img;
-    auto weak = weakSelf();
+    auto weak = weakSelf<Combo>();
     auto& up = slot(3, img, 0.4, T::EASE_IN_OUT).animate(img, &DO::scaleX, &DO::setScale, 1);
     up.setDelay(delay);
     if (colourChange) {
@@ -1017,7 +1002,7 @@ void Combo::startPlayingSong() {
     if (sfxEnabled) {
         songChannel = AudioMan::ref().playSFX(module->key + "-song", assets.get(), 1);
         if (songChannel) {
-            auto weak = weakSelf();
+            auto weak = weakSelf<Combo>();
             songChannel->onComplete([weak] {
                 auto self = weak.lock();
                 if (self && !self->disposed()) self->onSongComplete();
@@ -1025,7 +1010,7 @@ void Combo::startPlayingSong() {
         }
     }
     songPos = 0;
-    auto weak = weakSelf();
+    auto weak = weakSelf<Combo>();
     addFrameHandler(songListener_, [weak](double dt) {
         if (auto self = weak.lock()) self->songLoop(dt);
     });
@@ -1084,7 +1069,7 @@ void Combo::updateSongLineDisplay(bool animated) {
         updateLineStyle(1);
         return;
     }
-    auto weak = weakSelf();
+    auto weak = weakSelf<Combo>();
     slot(2, lineWrapper, INTERLINE_TRANSITION_DUR, T::EASE_IN_OUT)
         .animate(lineWrapper, &DO::y, &DO::setY, targetY)
         .onUpdate([weak](double t) {
@@ -1129,7 +1114,7 @@ void Combo::onSongComplete() {
     killSeqTweens();
     ++lineIndex;
     updateSongLineDisplay(true);
-    auto weak = weakSelf();
+    auto weak = weakSelf<Combo>();
     slot(3, lineWrapper, INTERLINE_TRANSITION_DUR, T::EASE_IN_OUT)
         .animate(lineWrapper, &DO::alpha, &DO::setAlpha, 0)
         .onUpdate([weak] {
@@ -1175,7 +1160,7 @@ void Combo::onAudioBtn() {
     }
     removeFrameHandler(songListener_);
     audioBtnEnabled = false;
-    auto weak = weakSelf();
+    auto weak = weakSelf<Combo>();
     slot(3, lineWrapper, INTERLINE_TRANSITION_DUR, T::EASE_IN_OUT)
         .animate(lineWrapper, &DO::alpha, &DO::setAlpha, 0)
         .onComplete([weak] {

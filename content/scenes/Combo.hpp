@@ -75,7 +75,6 @@ public:
     void onAudioBtn();
 
     std::shared_ptr<Module> module;
-    std::unique_ptr<AssetMan> assets;
     std::vector<std::string> cursiveCharsA;
     std::string cursiveCharB;
     std::vector<double> lineTimes;
@@ -129,9 +128,8 @@ protected:
 private:
     explicit Combo(std::shared_ptr<Module> mod);
     static std::shared_ptr<Module> moduleFromConfig(const ConfigData& configData);
-    std::weak_ptr<Combo> weakSelf();
     void readModuleData();
-    void build();
+    void build() override;
     std::shared_ptr<Img> addImg(const std::string& name, std::uint32_t tint, bool tinted = true);
     void buildRopes();
     void buildCornerButtons();
@@ -192,7 +190,6 @@ private:
     void killSong();
     void restoreSfxSwitch();
 
-    bool built_ = false;
     display::ListenerId triggerListener_ = 0, backKeyListener_ = 0, touchListener_ = 0;
     display::ListenerId flightListener_ = 0, songListener_ = 0;
 };

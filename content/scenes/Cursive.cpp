@@ -85,15 +85,8 @@ Cursive::Cursive(const ConfigData& configData)
 
 Cursive::~Cursive() = default;
 
-std::weak_ptr<Cursive> Cursive::weakSelf() {
-    return std::static_pointer_cast<Cursive>(shared_from_this());
-}
-
 std::function<void()> Cursive::call(void (Cursive::*step)()) {
-    return [weak = weakSelf(), step] {
-        auto self = weak.lock();
-        if (self && !self->disposed()) ((*self).*step)();
-    };
+    return guarded<Cursive>([step](Cursive& self) { (self.*step)(); });
 }
 
 std::string Cursive::atlasName() const {
@@ -106,28 +99,21 @@ bool Cursive::isShape() const {
 
 void Cursive::onAddedToStage() {
     Scene::onAddedToStage();
-    assets = std::make_unique<AssetMan>();
+    newAssets();
     enqueueAssets();
-    auto weak = weakSelf();
-    assets->loadQueue([weak](double ratio) {
-        auto self = weak.lock();
-        if (self && !self->disposed() && ratio >= 1 && !self->built_) self->build();
-    });
+    loadThenBuild();
 }
 
 void Cursive::enqueueAssets() {
     using C = Config;
     const std::string& K = module->key;
-    const std::string L = LangMan::ref().prefLangKeyOrRandom();
     auto file = [&](const std::vector<std::string_view>& path) {
         assets->enqueue(AssetMan::buildAssetPath(path));
     };
     assets->enqueueTextureAtlas(C::ASSET_TEXTUREATLAS_DIR, atlasName());
     file({C::ASSET_DATA_DIR, "cursive", atlasName() + ".json"});
     file({C::ASSET_ANIM_DIR, K + ".json"});
-    file({C::ASSET_AUDIO_DIR, C::AUDIO_SFX_DIR_NAME, SCENE_SLUG});
-    file({C::ASSET_AUDIO_DIR, C::AUDIO_LANG_DIR_NAME, L, SCENE_SLUG});
-    file({C::ASSET_AUDIO_DIR, C::AUDIO_LANG_DIR_NAME, C::AUDIO_ALL_LANG_DIR_NAME, SCENE_SLUG});
+    const std::string L = enqueueSoundFolders();
     file({C::ASSET_AUDIO_DIR, C::AUDIO_SFX_DIR_NAME, "_anim-" + K});
     const std::string mp3 = C::AUDIO_STANDARD_EXT;
     if (isShape()) {
@@ -145,7 +131,6 @@ void Cursive::enqueueAssets() {
 }
 
 void Cursive::build() {
-    built_ = true;
     const std::string& K = module->key;
     moduleHasAnim = assets->getTextureNameMatching("^anim-" + K + "-.*$").has_value();
     wordExists = assets->doesTextureExist("cv-word-" + K);
@@ -183,7 +168,7 @@ std::shared_ptr<Btn> Cursive::addButton(const std::string& name, double x, doubl
     auto btn = addChild(std::make_shared<Btn>(name, DispoHelper::AssetMans{assets.get()}));
     btn->setPosition(MathsUtils::round(x), MathsUtils::round(y));
     DispoHelper::savePos(*btn);
-    auto weak = weakSelf();
+    auto weak = weakSelf<Cursive>();
     btn->onStateChangeCallback = [weak](Btn& b) {
         if (auto self = weak.lock()) self->onUiBtnStateChange(b);
     };
@@ -272,7 +257,7 @@ void Cursive::listenForBackBtn(bool listen) {
     if (backKeyListener_) rt.removeListener(backKeyListener_);
     backKeyListener_ = 0;
     if (!listen) return;
-    auto weak = weakSelf();
+    auto weak = weakSelf<Cursive>();
     backKeyListener_ = rt.onBackKey([weak] {
         auto self = weak.lock();
         return self && !self->disposed() && self->onNativeAppKeyDown();
@@ -359,7 +344,6 @@ void Cursive::handOverToMenu() {
 }
 
 void Cursive::dispose() {
-    if (assets) assets->purge();
     killSeqTweens(true);
     stopEverything();
     removeDotImgs(-1);
@@ -780,7 +764,7 @@ void Cursive::enableRestart(bool enabled) {
     twRestart =
         clock.tween(restartBtn, enabled ? 0.5 : 0.3,
                     enabled ? display::Transitions::EASE_OUT_BACK : display::Transitions::EASE_IN);
-    auto weak = weakSelf();
+    auto weak = weakSelf<Cursive>();
     twRestart
         ->animate(restartBtn, &display::DisplayObject::scaleX, &display::DisplayObject::setScale,
                   enabled ? 1 : 0)
@@ -807,7 +791,7 @@ void Cursive::loopDotHint(double delay) {
         MathsUtils::round(dots[size_t(index)].y) + dotHintMod * DOT_SHADOW_HEIGHT / 2 * f();
     twDotHint = display::Juggler::main().tween(dot, delay > 0 ? 0.15 : 0.3,
                                                display::Transitions::EASE_IN_OUT);
-    auto weak = weakSelf();
+    auto weak = weakSelf<Cursive>();
     twDotHint->animate(dot, &display::DisplayObject::y, &display::DisplayObject::setY, to)
         .setDelay(delay)
         .onUpdate([weak, index] {
@@ -864,7 +848,7 @@ Cursive::TweenPtr Cursive::seqCrossfade(int slot, const std::shared_ptr<display:
 void Cursive::seqDelayThen(double delay, void (Cursive::*step)()) {
     auto& clock = display::Juggler::main();
     if (seqDelay) clock.remove(seqDelay);
-    seqDelay = clock.delayedCall(call(step), delay, weakSelf().lock());
+    seqDelay = clock.delayedCall(call(step), delay, weakSelf<Cursive>().lock());
 }
 
 void Cursive::playIfExists(const std::string& sound, double delay, double volume) {
@@ -1083,7 +1067,7 @@ void Cursive::spawnLetterAnim() {
     removeLetterAnim();
     const std::string& K = module->key;
     sprite = AnimHelper::spawnAnim(K, *assets, atlasName());
-    auto weak = weakSelf();
+    auto weak = weakSelf<Cursive>();
     animEventListener_ = sprite->state().addEventListener(
         "sfx", [weak](const skeleton::TrackEntry&, const skeleton::Event& e) {
             auto self = weak.lock();

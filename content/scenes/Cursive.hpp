@@ -70,7 +70,6 @@ public:
     static inline const std::string TX_BACK_BTN = "common-back-btn-ui";
     static inline const std::string TX_PLAY_BTN = "common-play-btn-ui";
     static inline const std::string TX_RESTART_BTN = "common-restart-btn-ui";
-    static inline const std::string SCENE_SLUG = "cursive";
 
     explicit Cursive(const ConfigData& configData);
     ~Cursive() override;
@@ -87,7 +86,6 @@ public:
     static double wordBtmY(bool hasAnim, double h);
 
     // --- state, read by the tests ---
-    std::unique_ptr<AssetMan> assets;
     std::shared_ptr<CursiveModule> module;
     std::shared_ptr<CursiveActivity> activity;
     std::shared_ptr<Img> guide, character, word;
@@ -150,7 +148,7 @@ private:
     // Set-up, hand-over and exits.
     static std::shared_ptr<CursiveModule> moduleFor(const ConfigData& configData);
     void enqueueAssets();
-    void build();
+    void build() override;
     void buildPictures();
     void buildButtons();
     void hideWhatTheMenuFlies();
@@ -167,7 +165,6 @@ private:
     void handOverToMenu();
     void moveToOverlay(const std::shared_ptr<display::DisplayObject>& object);
     void stopEverything();
-    std::weak_ptr<Cursive> weakSelf();
     std::string atlasName() const;
     bool isShape() const;
 
@@ -255,7 +252,6 @@ private:
     // A call of a step that does nothing once the scene is gone.
     std::function<void()> call(void (Cursive::*step)());
 
-    bool built_ = false;
     display::ListenerId triggerListener_ = 0;
     display::ListenerId touchListener_ = 0;
     display::ListenerId dotsInListener_ = 0;

@@ -110,10 +110,6 @@ CursiveMenu::CursiveMenu(const ConfigData& configData)
 
 CursiveMenu::~CursiveMenu() = default;
 
-std::weak_ptr<CursiveMenu> CursiveMenu::weakSelf() {
-    return std::static_pointer_cast<CursiveMenu>(shared_from_this());
-}
-
 int CursiveMenu::pageIndexFor(const Activity& act, const ConfigData& configData) {
     if (configData.is_object()) {
         auto it = configData.find(KEY_PAGE_INDEX);
@@ -141,26 +137,13 @@ std::string CursiveMenu::pageAtlasName() const {
 
 void CursiveMenu::onAddedToStage() {
     Scene::onAddedToStage();
-    assets = std::make_unique<AssetMan>();
+    newAssets();
     assets->enqueueTextureAtlas(Config::ASSET_TEXTUREATLAS_DIR, pageAtlasName());
-    const std::string slug = sceneSlug();
-    const auto& lang = LangMan::ref().prefLangKey();
-    const std::string langKey = lang ? *lang : LangMan::ref().prefLangKeyOrRandom();
-    assets->enqueue(
-        AssetMan::buildAssetPath(Config::ASSET_AUDIO_DIR, Config::AUDIO_SFX_DIR_NAME, slug));
-    assets->enqueue(AssetMan::buildAssetPath(Config::ASSET_AUDIO_DIR, Config::AUDIO_LANG_DIR_NAME,
-                                             langKey, slug));
-    assets->enqueue(AssetMan::buildAssetPath(Config::ASSET_AUDIO_DIR, Config::AUDIO_LANG_DIR_NAME,
-                                             Config::AUDIO_ALL_LANG_DIR_NAME, slug));
-    auto weak = weakSelf();
-    assets->loadQueue([weak](double ratio) {
-        auto self = weak.lock();
-        if (self && !self->disposed() && ratio >= 1 && !self->built_) self->build();
-    });
+    enqueueSoundFolders();
+    loadThenBuild();
 }
 
 void CursiveMenu::build() {
-    built_ = true;
     for (int i = 0; i < int(mods.size()); ++i)
         buildColumn(i);
     buildButtons();
@@ -299,7 +282,7 @@ void CursiveMenu::setUpArrowFades() {
     onArriveFadeInNext = nextPageEnabled && !heldNext;
     if (!(onArriveFadeOutPrev || onArriveFadeInPrev || onArriveFadeOutNext || onArriveFadeInNext))
         return;
-    auto weak = weakSelf();
+    auto weak = weakSelf<CursiveMenu>();
     progressListener_ = Navi::ref().addTransitionProgressListener([weak](double t) {
         if (auto self = weak.lock()) self->onTransitionProgress(t);
     });
@@ -383,7 +366,7 @@ void CursiveMenu::openBadgeAttain() {
 }
 
 void CursiveMenu::startAutoPan() {
-    auto weak = weakSelf();
+    auto weak = weakSelf<CursiveMenu>();
     const int step = autoMoveOnStep;
     autoPanDelay = display::Juggler::main().delayedCall(
         [weak, step] {
@@ -412,7 +395,7 @@ void CursiveMenu::listenForInput() {
         addEventListener(display::Event::TRIGGERED, [this](display::Event& e) { onTriggered(e); });
     touchListener_ = on<display::TouchEvent>(display::TouchEvent::TOUCH,
                                              [this](display::TouchEvent& e) { onTouch(e); });
-    auto weak = weakSelf();
+    auto weak = weakSelf<CursiveMenu>();
     backKeyListener_ = runtime::Runtime::ref().onBackKey([weak] {
         auto self = weak.lock();
         if (!self || self->disposed()) return false;
@@ -541,7 +524,6 @@ void CursiveMenu::dispose() {
     stopListening();
     if (progressListener_) Navi::ref().removeTransitionProgressListener(progressListener_);
     progressListener_ = 0;
-    if (assets) assets->purge();
     mods.clear();
     Scene::dispose();
 }

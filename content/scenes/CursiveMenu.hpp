@@ -88,7 +88,6 @@ public:
     // Stage y of every module's picture.
     static double picY();
 
-    std::unique_ptr<AssetMan> assets;
     std::shared_ptr<Activity> activity;
     int pageIndex = 0;
     std::vector<std::shared_ptr<Module>> mods;
@@ -107,7 +106,7 @@ public:
 protected:
     void onAddedToStage() override;
     // The page from its loaded atlas: columns, buttons, pattern and swipe zone; then ready.
-    void build();
+    void build() override;
 
 private:
     // The record's art-board y, when the global pool's layout table has one for the name.
@@ -141,10 +140,8 @@ private:
     void flySelectedText();
     void moveToOverlay(const std::string& name, const std::string& asName = "");
     bool leftActivityScene() const;
-    std::weak_ptr<CursiveMenu> weakSelf();
 
     ConfigData configData_;
-    bool built_ = false;
     display::ListenerId touchListener_ = 0;
     display::ListenerId triggerListener_ = 0;
     display::ListenerId progressListener_ = 0;

@@ -28,22 +28,17 @@ Debug::~Debug() = default;
 
 void Debug::onAddedToStage() {
     Scene::onAddedToStage();
-    assets = std::make_unique<AssetMan>();
+    newAssets();
     assets->enqueueTextureAtlas(Config::ASSET_TEXTUREATLAS_DIR, "debug");
     assets->enqueue(AssetMan::buildAssetPath(Config::ASSET_AUDIO_DIR, "example-section"));
     assets->enqueue(
         AssetMan::buildAssetPath(Config::ASSET_AUDIO_DIR, Config::AUDIO_SFX_DIR_NAME, "splash"));
     assets->enqueue(AssetMan::buildAssetPath(Config::ASSET_AUDIO_DIR, Config::AUDIO_LANG_DIR_NAME,
                                              LangMan::ref().prefLangKeyOrRandom(), "splash"));
-    std::weak_ptr<Debug> weak = std::static_pointer_cast<Debug>(shared_from_this());
-    assets->loadQueue([weak](double ratio) {
-        auto self = weak.lock();
-        if (self && !self->disposed() && ratio >= 1 && !self->built_) self->build();
-    });
+    loadThenBuild();
 }
 
 void Debug::build() {
-    built_ = true;
     addStrip();
     DispoHelper::addPSD("debug.psd", *this, {assets.get()});
     addHitZone(std::make_shared<HitZone>(DRAG_ZONE, hitZoneDelegate()));
@@ -129,6 +124,5 @@ void Debug::onWillExit(bool toModal) {
 
 void Debug::dispose() {
     stopListening();
-    if (assets) assets->purge();
     Scene::dispose();
 }

@@ -32,20 +32,17 @@ public:
     bool isHit(HitZone& zone, const Point& pos) override;
     void trigger(HitZone& zone) override;
 
-    std::unique_ptr<AssetMan> assets;
-
 protected:
     void onAddedToStage() override;
 
 private:
-    void build();
+    void build() override;
     void addStrip();
     void placeDragLabel();
     void onTouch(display::TouchEvent& event);
     void onTriggered(display::Event& event);
     void stopListening();
 
-    bool built_ = false;
     display::ListenerId touchListener_ = 0;
     display::ListenerId triggerListener_ = 0;
 };

@@ -55,30 +55,15 @@ Home::Home(const ConfigData& configData)
 
 Home::~Home() = default;
 
-std::weak_ptr<Home> Home::weakSelf() {
-    return std::static_pointer_cast<Home>(shared_from_this());
-}
-
 void Home::onAddedToStage() {
     Scene::onAddedToStage();
-    assets = std::make_unique<AssetMan>();
+    newAssets();
     assets->enqueueTextureAtlas(Config::ASSET_TEXTUREATLAS_DIR, ATLAS);
-    const std::string slug = sceneSlug();
-    assets->enqueue(
-        AssetMan::buildAssetPath(Config::ASSET_AUDIO_DIR, Config::AUDIO_SFX_DIR_NAME, slug));
-    assets->enqueue(AssetMan::buildAssetPath(Config::ASSET_AUDIO_DIR, Config::AUDIO_LANG_DIR_NAME,
-                                             LangMan::ref().prefLangKeyOrRandom(), slug));
-    assets->enqueue(AssetMan::buildAssetPath(Config::ASSET_AUDIO_DIR, Config::AUDIO_LANG_DIR_NAME,
-                                             Config::AUDIO_ALL_LANG_DIR_NAME, slug));
-    auto weak = weakSelf();
-    assets->loadQueue([weak](double ratio) {
-        auto self = weak.lock();
-        if (self && !self->disposed() && ratio >= 1 && !self->built_) self->build();
-    });
+    enqueueSoundFolders();
+    loadThenBuild();
 }
 
 void Home::build() {
-    built_ = true;
     DispoHelper::addPSD(PSD, *this, {assets.get()}, {}, HOME_EXCLUDES);
     DispoHelper::addPSD(CHEST_PSD, *this, {assets.get()}, {},
                         {"^" + BadgeListManager::CLOSE_TX + "$"});
@@ -111,7 +96,7 @@ void Home::placeCornerButtons() {
 }
 
 void Home::addHoldLocks(const std::vector<std::shared_ptr<Btn>>& btns) {
-    auto weak = weakSelf();
+    auto weak = weakSelf<Home>();
     auto opener = [weak](bool behindGate) {
         return [weak, behindGate](HoldLock& lock) {
             auto self = weak.lock();
@@ -232,14 +217,11 @@ void Home::openCornerScene(const std::string& btnName, bool behindGate) {
 
 void Home::openBehindGate(const SceneClass& sceneClass, const Point& dir) {
     auto& lang = LangMan::ref();
-    auto weak = weakSelf();
     Navi::ref().promptForCallbackWithParentGate(
-        [weak, sceneClass, dir] {
-            auto self = weak.lock();
-            if (!self || self->disposed()) return;
+        guarded<Home>([sceneClass, dir](Home&) {
             Navi::ref().openScene(sceneClass, true,
                                   std::make_shared<SceneTrans>(SceneTrans::TRANS_PAN, dir));
-        },
+        }),
         lang.localString("ask_an_adult_for_help"), lang.localString("select_the_number_divisible"));
 }
 
@@ -299,6 +281,5 @@ void Home::dispose() {
     holdLocks.clear();
     for (const auto& card : activityCards)
         card->dispose();
-    if (assets) assets->purge();
     Scene::dispose();
 }

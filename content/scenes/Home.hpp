@@ -57,7 +57,6 @@ public:
     void onCardPressStateChange(int pageUnderFinger, display::TouchPhase phase, bool dragDetected);
     void resetCardDownState();
 
-    std::unique_ptr<AssetMan> assets;
     std::optional<std::string> selectActivityKey;
     std::vector<std::unique_ptr<ActivityCard>> activityCards;
     std::shared_ptr<PageScroll> pageScroll;
@@ -71,7 +70,7 @@ public:
 protected:
     void onAddedToStage() override;
     // Once the assets are loaded.
-    void build();
+    void build() override;
 
 private:
     void placeCornerButtons();
@@ -83,9 +82,7 @@ private:
     void openBehindGate(const SceneClass& sceneClass, const Point& dir);
     void openActivity(int index);
     void playSlide();
-    std::weak_ptr<Home> weakSelf();
 
-    bool built_ = false;
     display::ListenerId touchListener_ = 0;
     display::ListenerId triggerListener_ = 0;
 };

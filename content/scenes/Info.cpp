@@ -118,23 +118,14 @@ Info::Info(const ConfigData&) : Scene(Scenes::SCENE_INFO, BG_COL, false) {}
 
 Info::~Info() = default;
 
-std::weak_ptr<Info> Info::weakSelf() {
-    return std::static_pointer_cast<Info>(shared_from_this());
-}
-
 void Info::onAddedToStage() {
     Scene::onAddedToStage();
-    assets = std::make_unique<AssetMan>();
+    newAssets();
     assets->enqueueTextureAtlas(Config::ASSET_TEXTUREATLAS_DIR, ATLAS);
-    auto weak = weakSelf();
-    assets->loadQueue([weak](double ratio) {
-        auto self = weak.lock();
-        if (self && !self->disposed() && ratio >= 1 && !self->built_) self->build();
-    });
+    loadThenBuild();
 }
 
 void Info::build() {
-    built_ = true;
     DispoHelper::addPSD(PSD, *this, {assets.get()}, {},
                         {"-bg-pattern$", LangMan::ref().prefExcludeFilter()});
     makeShareBtns();
@@ -181,7 +172,7 @@ void Info::onDidArrive(bool fromModal) {
     Scene::onDidArrive(fromModal);
     triggerListener_ =
         addEventListener(display::Event::TRIGGERED, [this](display::Event& e) { onTriggered(e); });
-    backListener_ = Settings::takeBackKey(weakSelf());
+    backListener_ = Settings::takeBackKey(weakSelf<Info>());
 }
 
 void Info::onTriggered(display::Event& event) {
@@ -210,7 +201,6 @@ void Info::onWillExit(bool toModal) {
 
 void Info::dispose() {
     stopListening();
-    if (assets) assets->purge();
     for (const auto& btn : shareBtns)
         btn->dispose();
     shareBtns.clear();

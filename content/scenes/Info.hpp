@@ -52,7 +52,6 @@ public:
     void onWillExit(bool toModal) override;
     void dispose() override;
 
-    std::unique_ptr<AssetMan> assets;
     // Mail, web sharer and tweet, from left to right.
     std::vector<std::shared_ptr<TabBtn>> shareBtns;
     std::shared_ptr<TabBtn> supportBtn;
@@ -61,14 +60,12 @@ protected:
     void onAddedToStage() override;
 
 private:
-    void build();
+    void build() override;
     void makeShareBtns();
     void makeSupportBtn();
     void onTriggered(display::Event& event);
     void stopListening();
-    std::weak_ptr<Info> weakSelf();
 
-    bool built_ = false;
     display::ListenerId triggerListener_ = 0;
     runtime::ListenerId backListener_ = 0;
 };

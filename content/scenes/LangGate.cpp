@@ -37,23 +37,14 @@ LangGate::LangGate(const ConfigData&) : Scene(Scenes::SCENE_LANG_GATE, BG_COL, f
 
 LangGate::~LangGate() = default;
 
-std::weak_ptr<LangGate> LangGate::weakSelf() {
-    return std::static_pointer_cast<LangGate>(shared_from_this());
-}
-
 void LangGate::onAddedToStage() {
     Scene::onAddedToStage();
-    assets = std::make_unique<AssetMan>();
+    newAssets();
     assets->enqueueTextureAtlas(Config::ASSET_TEXTUREATLAS_DIR, ATLAS);
-    auto weak = weakSelf();
-    assets->loadQueue([weak](double ratio) {
-        auto self = weak.lock();
-        if (self && !self->disposed() && ratio >= 1 && !self->built_) self->build();
-    });
+    loadThenBuild();
 }
 
 void LangGate::build() {
-    built_ = true;
     DispoHelper::addPSD(PSD, *this, {assets.get()}, {}, {"^(.*)-bg-pattern(.+)$"});
     makeButtons();
     AppMan::ref().makeBgPattern(*this,
@@ -106,7 +97,7 @@ void LangGate::cycleNextLang() {
     twLangOut->animate(shown, &display::DisplayObject::alpha, &display::DisplayObject::setAlpha, 0)
         .setDelay(LANG_CYCLE_HOLD_DUR);
     twLangIn = clock.tween(coming, LANG_CYCLE_FADE_DUR);
-    auto weak = weakSelf();
+    auto weak = weakSelf<LangGate>();
     twLangIn->animate(coming, &display::DisplayObject::alpha, &display::DisplayObject::setAlpha, 1)
         .setDelay(LANG_CYCLE_HOLD_DUR)
         .onStart([weak, next] {
@@ -177,7 +168,6 @@ void LangGate::onWillExit(bool toModal) {
 }
 
 void LangGate::dispose() {
-    if (assets) assets->purge();
     for (const auto& btn : tabBtns)
         btn->dispose();
     tabBtns.clear();

@@ -35,7 +35,6 @@ public:
     void onWillExit(bool toModal) override;
     void dispose() override;
 
-    std::unique_ptr<AssetMan> assets;
     // Button i stands for langKeys[i] of LangMan.
     std::vector<std::shared_ptr<TabBtn>> tabBtns;
     std::vector<std::shared_ptr<Img>> langCycleImgs;
@@ -47,7 +46,7 @@ protected:
     void onAddedToStage() override;
 
 private:
-    void build();
+    void build() override;
     void makeButtons();
     void makePrompts();
     void cycleNextLang();
@@ -56,9 +55,7 @@ private:
     void choose(unsigned index);
     void onFrame(double passedTime);
     void stopWaiting();
-    std::weak_ptr<LangGate> weakSelf();
 
-    bool built_ = false;
     display::ListenerId triggerListener_ = 0;
     display::ListenerId frameListener_ = 0;
 };

@@ -132,25 +132,16 @@ Settings::Settings(const ConfigData&) : Scene(Scenes::SCENE_SETTINGS, BG_COL, fa
 
 Settings::~Settings() = default;
 
-std::weak_ptr<Settings> Settings::weakSelf() {
-    return std::static_pointer_cast<Settings>(shared_from_this());
-}
-
 void Settings::onAddedToStage() {
     Scene::onAddedToStage();
-    assets = std::make_unique<AssetMan>();
+    newAssets();
     assets->enqueueTextureAtlas(Config::ASSET_TEXTUREATLAS_DIR, ATLAS);
     assets->enqueue(
         AssetMan::buildAssetPath(Config::ASSET_AUDIO_DIR, Config::AUDIO_SFX_DIR_NAME, sceneSlug()));
-    auto weak = weakSelf();
-    assets->loadQueue([weak](double ratio) {
-        auto self = weak.lock();
-        if (self && !self->disposed() && ratio >= 1 && !self->built_) self->build();
-    });
+    loadThenBuild();
 }
 
 void Settings::build() {
-    built_ = true;
     DispoHelper::addPSD(PSD, *this, {assets.get()}, {}, {"-bg-pattern$"});
     makeLangBtns();
     makeSoundBtn();
@@ -264,7 +255,7 @@ void Settings::onDidArrive(bool fromModal) {
     Scene::onDidArrive(fromModal);
     triggerListener_ =
         addEventListener(display::Event::TRIGGERED, [this](display::Event& e) { onTriggered(e); });
-    backListener_ = takeBackKey(weakSelf());
+    backListener_ = takeBackKey(weakSelf<Settings>());
 }
 
 void Settings::onTriggered(display::Event& event) {
@@ -298,7 +289,7 @@ void Settings::confirmReset() {
     std::vector<ui::AlertButton> buttons = {
         ui::AlertButton(lang.localString("cancel")),
         ui::AlertButton(lang.localString("reset"), true, std::string(RESET_SLUG))};
-    auto weak = weakSelf();
+    auto weak = weakSelf<Settings>();
     auto shown = ui::Alert::show(lang.localString("are_you_sure"),
                                  lang.localString("all_progress_will_be_lost"), std::move(buttons),
                                  [weak](const ui::AlertButton& chosen) {
@@ -355,7 +346,6 @@ void Settings::dispose() {
     stopListening();
     stopTick();
     if (auto open = alert.lock()) open->cancel();
-    if (assets) assets->purge();
     for (const auto& btn : voiceBtns)
         btn->dispose();
     voiceBtns.clear();

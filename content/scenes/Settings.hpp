@@ -80,7 +80,6 @@ public:
     void updateLangSelectionDisplay();
     void updateSoundLabelDisplay();
 
-    std::unique_ptr<AssetMan> assets;
     // Button i stands for langKeys[i] of LangMan.
     std::vector<std::shared_ptr<TabBtn>> voiceBtns;
     std::shared_ptr<TabBtn> soundBtn;
@@ -94,7 +93,7 @@ protected:
     void onAddedToStage() override;
 
 private:
-    void build();
+    void build() override;
     void makeLangBtns();
     void makeSoundBtn();
     void makeResetBtn();
@@ -106,9 +105,7 @@ private:
     void resetProgress();
     void stopListening();
     void stopTick();
-    std::weak_ptr<Settings> weakSelf();
 
-    bool built_ = false;
     display::ListenerId triggerListener_ = 0;
     runtime::ListenerId backListener_ = 0;
 };

@@ -45,13 +45,9 @@ Splash::Splash(const ConfigData&) : Scene(Scenes::SCENE_SPLASH, BG_COL) {}
 
 Splash::~Splash() = default;
 
-std::weak_ptr<Splash> Splash::weakSelf() {
-    return std::static_pointer_cast<Splash>(shared_from_this());
-}
-
 void Splash::onAddedToStage() {
     Scene::onAddedToStage();
-    assets = std::make_unique<AssetMan>();
+    newAssets();
     assets->enqueueTextureAtlas(Config::ASSET_TEXTUREATLAS_DIR, ATLAS);
     for (const char* skel : {"splashphant.json", "title.json", "subtitle.json"})
         assets->enqueue(AssetMan::buildAssetPath(Config::ASSET_ANIM_DIR, skel));
@@ -59,15 +55,10 @@ void Splash::onAddedToStage() {
         AssetMan::buildAssetPath(Config::ASSET_AUDIO_DIR, Config::AUDIO_SFX_DIR_NAME, "splash"));
     assets->enqueue(AssetMan::buildAssetPath(Config::ASSET_AUDIO_DIR, Config::AUDIO_LANG_DIR_NAME,
                                              LangMan::ref().prefLangKeyOrRandom(), "splash"));
-    auto weak = weakSelf();
-    assets->loadQueue([weak](double ratio) {
-        auto self = weak.lock();
-        if (self && !self->disposed() && ratio >= 1 && !self->built_) self->build();
-    });
+    loadThenBuild();
 }
 
 void Splash::build() {
-    built_ = true;
     DispoHelper::addPSD(
         PSD, *this, {assets.get()}, {},
         {"^splash-titlechar-[0-9]*$", "^splash-subchar-[0-9]*$", "^anim-splashphant-.*$"});
@@ -119,7 +110,7 @@ void Splash::onDidArrive(bool fromModal) {
 
 void Splash::fadeCover() {
     if (!q) return;
-    auto weak = weakSelf();
+    auto weak = weakSelf<Splash>();
     display::Juggler::main()
         .tween(q, AppTheme::SCENE_TRANSITION_DURATION_PAN, display::Transitions::EASE_OUT)
         ->animate(q, &display::DisplayObject::alpha, &display::DisplayObject::setAlpha, 0)
@@ -136,7 +127,7 @@ void Splash::startAnims() {
     phanty->state().setAnimation(0, "main", false);
     phanty->state().addAnimation(1, "add", true);
     display::Juggler::main().add(phanty);
-    auto weak = weakSelf();
+    auto weak = weakSelf<Splash>();
     revealTitleDelay = display::Juggler::main().delayedCall(
         [weak] {
             if (auto self = weak.lock()) self->revealTitle();
@@ -148,7 +139,7 @@ void Splash::revealTitle() {
     title->setVisible(true);
     title->state().setAnimation(0, "in", false);
     display::Juggler::main().add(title);
-    auto weak = weakSelf();
+    auto weak = weakSelf<Splash>();
     revealSubtitleDelay = display::Juggler::main().delayedCall(
         [weak] {
             if (auto self = weak.lock()) self->revealSubtitle();
@@ -199,7 +190,7 @@ void Splash::stopWaiting() {
 }
 
 void Splash::moveOn() {
-    auto weak = weakSelf();
+    auto weak = weakSelf<Splash>();
     int answer = AdMan::ref().presentConsentFormIfRequired([weak] {
         auto self = weak.lock();
         if (self && !self->disposed()) self->moveOnActual();
@@ -223,7 +214,6 @@ void Splash::onWillExit(bool toModal) {
 }
 
 void Splash::dispose() {
-    if (assets) assets->purge();
     stopAnims();
     stopWaiting();
     Scene::dispose();

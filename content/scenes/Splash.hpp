@@ -36,7 +36,6 @@ public:
     // Opens the language gate while no interface language is stored, else the home screen.
     void moveOnActual();
 
-    std::unique_ptr<AssetMan> assets;
     std::shared_ptr<display::Quad> q;
     double waitTime = 0;
     std::shared_ptr<skeleton::SkeletonAnimation> phanty, title, subtitle;
@@ -46,7 +45,7 @@ protected:
     void onAddedToStage() override;
 
 private:
-    void build();
+    void build() override;
     void spreadScenery();
     std::shared_ptr<skeleton::SkeletonAnimation> spawnOnTop(const std::string& skelName);
     void fadeCover();
@@ -58,9 +57,7 @@ private:
     void onFrame(double passedTime);
     void stopWaiting();
     void moveOn();
-    std::weak_ptr<Splash> weakSelf();
 
-    bool built_ = false;
     display::ListenerId touchListener_ = 0;
     display::ListenerId frameListener_ = 0;
 };

@@ -5,25 +5,13 @@
 #include <memory>
 #include <stdexcept>
 
-namespace {
-std::unique_ptr<AppTheme> instance;
-} // namespace
-
-void AppTheme::resetForTests() {
-    instance.reset();
-}
-
-AppTheme& AppTheme::ref() {
-    if (!instance) {
-        // Kept only once it is whole: a failed start leaves no half-made theme behind.
-        auto theme = std::make_unique<AppTheme>(Key{});
-        theme->initialize();
-        if (!theme->hasFont(ArialRegular))
-            throw std::runtime_error("AppTheme: no font \"" + ArialRegular + "\" in " +
-                                     fontsFolder());
-        instance = std::move(theme);
-    }
-    return *instance;
+// Kept only once it is whole: a failed start leaves no half-made theme behind.
+std::shared_ptr<AppTheme> AppTheme::make() {
+    std::shared_ptr<AppTheme> theme(new AppTheme());
+    theme->initialize();
+    if (!theme->hasFont(ArialRegular))
+        throw std::runtime_error("AppTheme: no font \"" + ArialRegular + "\" in " + fontsFolder());
+    return theme;
 }
 
 bool AppTheme::doesFontExist(const std::string& fontName) {

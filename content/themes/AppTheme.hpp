@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/runtime/Singleton.hpp"
 #include "platform/ui/Theme.hpp"
 
 #include <cstdint>
@@ -7,11 +8,9 @@
 // The app's UI theme: the theme of the UI controls with the app's stage colour, and the shared
 // interface constants. Lengths are art points (times a coordinate factor of Scaler where
 // placed), durations seconds, colours 24-bit RGB.
-class AppTheme : public ui::Theme {
-    struct Key {
-        explicit Key() = default;
-    };
-
+// The instance of ref() reads the fonts and sets the stage colour; making it throws when the
+// font folder is missing or malformed, or lacks ArialRegular.
+class AppTheme : public ui::Theme, public runtime::Singleton<AppTheme> {
 public:
     static constexpr std::uint32_t INITIAL_BG_COL = 0x007A72;
     static constexpr double BTN_GAP = 10;
@@ -32,20 +31,17 @@ public:
     // The regular Arial face that the theme always carries.
     static inline const std::string ArialRegular = "ArialRegular";
 
-    // Made on the first call: reads the fonts and sets the stage colour. Throws when the font
-    // folder is missing or malformed, or lacks ArialRegular.
-    static AppTheme& ref();
-    // Tests only: drops the instance; the next ref() makes a fresh one.
-    static void resetForTests();
-
     // Whether the theme holds a font of that name, and whether it is drawn bold or italic
     // (no font is).
     static bool doesFontExist(const std::string& fontName);
     static bool getFontBoldFormat(const std::string& fontName);
     static bool getFontItalicFormat(const std::string& fontName);
 
-    explicit AppTheme(Key) {}
-
 protected:
     void initializeStyleProvider() override;
+
+private:
+    friend class runtime::Singleton<AppTheme>;
+    AppTheme() = default;
+    static std::shared_ptr<AppTheme> make();
 };

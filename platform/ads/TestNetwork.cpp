@@ -16,8 +16,6 @@ namespace ads {
 
 namespace {
 
-TestNetwork* instance = nullptr;
-
 constexpr double START_SHARE = 0.25;
 constexpr double CONSENT_SHARE = 0.5;
 constexpr double INTERSTITIAL_SHARE = 1.5;
@@ -28,16 +26,6 @@ int outcomeAt(const std::vector<int>& outcomes, int index) {
 }
 
 } // namespace
-
-TestNetwork& TestNetwork::ref() {
-    // Never destroyed in a run: views it made may be released after the runtime has gone.
-    if (!instance) instance = new TestNetwork;
-    return *instance;
-}
-
-void TestNetwork::resetForTests() {
-    delete std::exchange(instance, nullptr);
-}
 
 TestNetwork::TestNetwork() {
     if (!runtime::Runtime::exists()) return;

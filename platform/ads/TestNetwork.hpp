@@ -2,6 +2,7 @@
 #include "platform/ads/AdClient.hpp"
 #include "platform/ads/TestNetworkBehaviour.hpp"
 #include "platform/ads/TestPictures.hpp"
+#include "platform/runtime/Singleton.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -13,14 +14,13 @@ namespace ads {
 // pictures drawn over the app, the consent form is a modal dialog, and every answer arrives
 // on the runtime's queue after a delay like a real network's. What it does is set by its
 // behaviour: the run option --ads, or a test.
-class TestNetwork : public AdClient {
+// Never destroyed in a run: views it made may be released after the runtime has gone.
+class TestNetwork : public AdClient, public runtime::Singleton<TestNetwork, true> {
 public:
     static inline const std::string STORE = "ads-test-network";
     static inline const std::string CONSENT_FIELD = "consent";
 
-    static TestNetwork& ref();
-    // Tests only: drops the instance; the next ref() makes a fresh one.
-    static void resetForTests();
+    using Singleton::ref;
     TestNetwork(const TestNetwork&) = delete;
     TestNetwork& operator=(const TestNetwork&) = delete;
 
@@ -61,6 +61,7 @@ public:
     void keepConsent(bool personalised);
 
 private:
+    friend class runtime::Singleton<TestNetwork, true>;
     TestNetwork();
 
     TestNetworkBehaviour behaviour_;

@@ -7,7 +7,7 @@
 #include "platform/display/Stage.hpp"
 #include "platform/display/Texture.hpp"
 
-#include <SDL2/SDL.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "platform/display/Stage.hpp"
 #include "platform/display/TouchProcessor.hpp"
 
-#include <SDL2/SDL.h>
+#include <SDL.h>
 
 #include <algorithm>
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/display/Event.hpp"
+#include "platform/runtime/ListenerId.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -9,7 +10,7 @@
 
 namespace display {
 
-using ListenerId = std::uint64_t;
+using runtime::ListenerId;
 
 // Listeners by event type. A listener removed while an event is being delivered is not called
 // afterwards, and its removal never makes another listener be skipped.

@@ -1,6 +1,6 @@
 #include "platform/display/FontRegistry.hpp"
 
-#include <SDL2/SDL_ttf.h>
+#include <SDL_ttf.h>
 
 #include <filesystem>
 #include <iostream>

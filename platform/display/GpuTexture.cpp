@@ -1,6 +1,6 @@
 #include "platform/display/GpuTexture.hpp"
 
-#include <SDL2/SDL.h>
+#include <SDL.h>
 
 namespace display {
 namespace {

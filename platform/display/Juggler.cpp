@@ -1,5 +1,7 @@
 #include "platform/display/Juggler.hpp"
 
+#include "platform/runtime/Singleton.hpp"
+
 namespace display {
 
 namespace {
@@ -17,11 +19,28 @@ private:
     int& depth_;
 };
 
+Juggler& mainClock() {
+    static Juggler clock;
+    return clock;
+}
+
+// The main clock is never remade (objects hold it), but it takes its place in the singletons'
+// order from its first use after a reset, so that a test's reset purges it in turn.
+bool mainInOrder = false;
+
+void purgeMain() {
+    mainInOrder = false;
+    mainClock().resetForTests();
+}
+
 } // namespace
 
 Juggler& Juggler::main() {
-    static Juggler clock;
-    return clock;
+    if (!mainInOrder) {
+        mainInOrder = true;
+        runtime::SingletonOrder::made(&purgeMain);
+    }
+    return mainClock();
 }
 
 void Juggler::advanceTime(double time) {

@@ -6,7 +6,7 @@
 #include "platform/display/Renderer.hpp"
 #include "platform/display/Stage.hpp"
 
-#include <SDL2/SDL.h>
+#include <SDL.h>
 
 #include <cmath>
 #include <stdexcept>

@@ -4,7 +4,7 @@
 #include "platform/display/FragmentFilter.hpp"
 #include "platform/display/GpuTexture.hpp"
 
-#include <SDL2/SDL.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>

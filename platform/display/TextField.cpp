@@ -8,7 +8,7 @@
 #include "platform/display/TextLayout.hpp"
 #include "platform/display/Texture.hpp"
 
-#include <SDL2/SDL.h>
+#include <SDL.h>
 
 #include <cmath>
 

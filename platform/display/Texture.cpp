@@ -3,8 +3,8 @@
 #include "platform/display/DecodedImage.hpp"
 #include "platform/display/GpuTexture.hpp"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
+#include <SDL.h>
+#include <SDL_image.h>
 
 #include <cmath>
 #include <cstring>

@@ -119,21 +119,8 @@ StoredObjectPtr StoredClassRegistry::read(const std::string& name, const std::st
     }
 }
 
-namespace {
-std::unique_ptr<KeyValueStore>& appStore() {
-    static std::unique_ptr<KeyValueStore> store;
-    return store;
-}
-} // namespace
-
-KeyValueStore& KeyValueStore::ref() {
-    auto& store = appStore();
-    if (!store) store = std::make_unique<KeyValueStore>(defaultPath());
-    return *store;
-}
-
-void KeyValueStore::resetForTests() {
-    appStore().reset();
+std::shared_ptr<KeyValueStore> KeyValueStore::make() {
+    return std::make_shared<KeyValueStore>(defaultPath());
 }
 
 namespace {

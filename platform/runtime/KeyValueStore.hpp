@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/runtime/Singleton.hpp"
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,13 +32,12 @@ public:
 };
 
 // One database file holding every named store; each write is committed at once.
-class KeyValueStore {
+// The instance of ref() is the store of the app's data folder (Runtime options' --data, else
+// the user data folder); a test's reset closes it, and the next ref() opens the one of the data
+// folder then.
+class KeyValueStore : public Singleton<KeyValueStore> {
 public:
-    // The store of the app's data folder (Runtime options' --data, else the user data folder).
-    static KeyValueStore& ref();
     static std::string defaultPath();
-    // Tests only: closes the app's store; the next ref() opens the one of the data folder then.
-    static void resetForTests();
 
     explicit KeyValueStore(const std::string& path);
     ~KeyValueStore();
@@ -57,6 +57,8 @@ public:
     std::vector<std::string> fields(const std::string& store) const;
 
 private:
+    friend class Singleton<KeyValueStore>;
+    static std::shared_ptr<KeyValueStore> make();
     void openOrRecover();
     bool openAt();
     void close();
@@ -79,7 +81,8 @@ public:
     bool remove(const std::string& field);
     bool clear();
 
-    // Typed reads: the fallback when the field is missing or of another kind.
+    // Typed reads: empty when the field is missing or of another kind (the caller picks its
+    // default).
     std::optional<bool> getBool(const std::string& field) const;
     std::optional<double> getNumber(const std::string& field) const;
     std::optional<std::string> getString(const std::string& field) const;

@@ -22,11 +22,6 @@
 namespace runtime {
 namespace {
 
-std::unique_ptr<Runtime>& instance() {
-    static std::unique_ptr<Runtime> r;
-    return r;
-}
-
 template <class Fn> struct Listener {
     ListenerId id;
     Fn fn;
@@ -121,19 +116,6 @@ struct Runtime::Impl {
     SDL_Surface* readWindowFrame();
     void writeShot(const std::string& name);
 };
-
-Runtime& Runtime::ref() {
-    if (!instance()) instance().reset(new Runtime());
-    return *instance();
-}
-
-bool Runtime::exists() {
-    return instance() != nullptr;
-}
-
-void Runtime::resetForTests() {
-    instance().reset();
-}
 
 Runtime::Runtime() : impl_(std::make_unique<Impl>()) {}
 Runtime::~Runtime() {

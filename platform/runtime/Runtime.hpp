@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/runtime/DeviceFacts.hpp"
+#include "platform/runtime/ListenerId.hpp"
 #include "platform/runtime/Options.hpp"
+#include "platform/runtime/Singleton.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -8,8 +10,6 @@
 #include <string>
 
 namespace runtime {
-
-using ListenerId = std::uint64_t;
 
 enum class TouchPhase { Began, Moved, Ended, Hover };
 
@@ -22,13 +22,9 @@ struct TouchInput {
 
 // The app runtime: window and stage, device facts, one event queue on one thread, activation,
 // back key, timers, links and keep-awake. Everything is delivered on the thread that calls run().
-class Runtime {
+// Tests may drop it (resetForTests shuts it down); the next ref() makes a fresh one.
+class Runtime : public Singleton<Runtime> {
 public:
-    static Runtime& ref();
-    static bool exists();
-    // Tests only: shuts the runtime down and drops it; the next ref() makes a fresh one.
-    static void resetForTests();
-
     // Opens the window (or the headless surface) and the renderer.
     void init(const Options& options);
     void shutdown();
@@ -101,6 +97,7 @@ public:
 
 private:
     friend struct RuntimeAccess;
+    friend class Singleton<Runtime>;
     Runtime();
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -121,31 +121,11 @@ struct SoundSystem::Impl {
     }
 };
 
-namespace {
-bool created = false;
-
-std::unique_ptr<SoundSystem>& systemSlot() {
-    static std::unique_ptr<SoundSystem> system;
-    return system;
-}
-} // namespace
-
-SoundSystem& SoundSystem::ref() {
-    auto& system = systemSlot();
-    if (!system) system.reset(new SoundSystem());
-    return *system;
-}
-
-void SoundSystem::resetForTests() {
-    systemSlot().reset();
-}
-
 void SoundSystem::updateIfCreated() {
-    if (created) ref().update();
+    if (exists()) ref().update();
 }
 
 SoundSystem::SoundSystem() : impl_(std::make_unique<Impl>()) {
-    created = true;
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::cerr << "sound: no audio device (" << SDL_GetError() << "); trying the silent one\n";
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
@@ -173,7 +153,6 @@ SoundSystem::SoundSystem() : impl_(std::make_unique<Impl>()) {
 }
 
 SoundSystem::~SoundSystem() {
-    created = false;
     if (!impl_->open) return;
     Mix_ChannelFinished(nullptr);
     Mix_HaltChannel(-1);

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/runtime/Singleton.hpp"
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,9 +31,8 @@ public:
     virtual void onComplete(std::function<void()> fn) = 0;
 };
 
-class SoundSystem {
+class SoundSystem : public Singleton<SoundSystem> {
 public:
-    static SoundSystem& ref();
     // No channel for a missing sound or when every channel is busy. loops: extra repeats,
     // -1 for endless.
     std::shared_ptr<SoundChannel> play(const std::shared_ptr<Sound>& sound, double volume = 1,
@@ -51,9 +51,6 @@ public:
     // Called by the runtime each frame: delivers completions of channels that ended.
     void update();
     static void updateIfCreated();
-    // Tests only: closes audio and drops the system; the next ref() opens it afresh.
-    static void resetForTests();
-
     ~SoundSystem();
 
     // Whether audio could be opened; and, internally, dropping a stopped channel.
@@ -61,6 +58,7 @@ public:
     void forget(SoundChannel* channel);
 
 private:
+    friend class Singleton<SoundSystem>;
     SoundSystem();
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/runtime/ListenerId.hpp"
 #include "platform/skeleton/Event.hpp"
 
 #include <cstdint>
@@ -12,7 +13,7 @@ namespace skeleton {
 
 class TrackEntry;
 
-using ListenerId = std::uint64_t;
+using runtime::ListenerId;
 using EventListener = std::function<void(const TrackEntry&, const Event&)>;
 using EntryListener = std::function<void(const TrackEntry&)>;
 

@@ -2,7 +2,7 @@
 
 #include "platform/display/FontRegistry.hpp"
 
-#include <SDL2/SDL_ttf.h>
+#include <SDL_ttf.h>
 
 #include <cstdint>
 

@@ -197,9 +197,9 @@ INSTANTIATE_TEST_SUITE_P(Devices, MainSuspend,
 TEST(Main, AppRunsHeadlessOnAPhoneThroughBackgroundAndBack) {
     std::string dir = freshTempDir("app-phone");
     writeText(dir + "/in.txt", "0.2 deactivate\n0.4 activate\n0.5 shot back\n");
-    std::string cmd = appExe() + " --headless --device phone --until 0.6 --assets " +
-                      assetsDir() + " --data " + dir + " --input " + dir + "/in.txt --shots " +
-                      dir + " >/dev/null 2>&1";
+    std::string cmd = appExe() + " --headless --device phone --until 0.6 --assets " + assetsDir() +
+                      " --data " + dir + " --input " + dir + "/in.txt --shots " + dir +
+                      " >/dev/null 2>&1";
     int rc = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(rc));
     ASSERT_EQ(WEXITSTATUS(rc), 0);

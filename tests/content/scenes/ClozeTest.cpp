@@ -18,6 +18,7 @@
 #include "platform/skeleton/SkeletonAnimation.hpp"
 #include "tests/support/AppRun.hpp"
 #include "tests/support/CleanState.hpp"
+#include "tests/support/LeaveCheck.hpp"
 #include "tests/support/TestPaths.hpp"
 
 #include <gtest/gtest.h>
@@ -513,9 +514,12 @@ TEST(ClozeExits, LeavingDuringTheSentencePhaseReleasesEverything) {
     run.fillAll();
     ASSERT_TRUE(run.app.runUntil([&] { return run.cloze->guideOther != nullptr; }, 5));
     run.app.step(40);
+    testsupport::LeaveCheck check(*run.cloze);
     runtime::Runtime::ref().backKey();
     ASSERT_TRUE(run.app.runUntilArrived("CursiveMenu", 5));
     run.app.step(120);
+    EXPECT_TRUE(check.sceneGone());
+    EXPECT_EQ(check.tweensLeft(), 0u);
 }
 
 } // namespace

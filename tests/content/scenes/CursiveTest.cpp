@@ -15,6 +15,7 @@
 #include "platform/runtime/KeyValueStore.hpp"
 #include "platform/runtime/Runtime.hpp"
 #include "tests/content/scenes/CursiveFixture.hpp"
+#include "tests/support/LeaveCheck.hpp"
 
 #include <gtest/gtest.h>
 
@@ -262,6 +263,7 @@ TEST_P(CursiveExits, LeaveFromEveryStateWithoutAFlyingDrawing) {
     reach(run, state);
     auto& s = run.scene();
     const bool wasComplete = s.module->complete();
+    testsupport::LeaveCheck check(s);
     if (exit == Exit::BackKey)
         runtime::Runtime::ref().backKey();
     else
@@ -280,7 +282,10 @@ TEST_P(CursiveExits, LeaveFromEveryStateWithoutAFlyingDrawing) {
     // Released with the scene, not handed over to the menu.
     EXPECT_NE(s.drawCanvas->parent(), &ConstantHolder::ref());
     EXPECT_EQ(ConstantHolder::ref().numRegisteredTweens(), 0u);
-    run.app->step(120); // nothing of the scene runs on
+    run.app->step(120);
+    run.held.reset(); // the fixture's hold, the last
+    EXPECT_TRUE(check.sceneGone());
+    EXPECT_EQ(check.tweensLeft(), 0u) << "something of the scene runs on";
 }
 
 std::vector<ExitCase> allExits() {
