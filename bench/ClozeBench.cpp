@@ -16,6 +16,7 @@
 #include "platform/display/Engine.hpp"
 #include "platform/display/RuntimeEngine.hpp"
 #include "platform/runtime/Runtime.hpp"
+#include "tests/support/SceneProbe.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +29,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::SceneProbe;
 
 std::string assetsDir() {
     if (const char* given = std::getenv("PELMORA_BENCH_ASSETS")) return given;
@@ -56,15 +58,17 @@ struct App {
     }
     // The module's drag of the given phase, open with nothing picked.
     Cloze& openDrag(const std::string& modKey, int phase) {
-        if (!cloze() || cloze()->module->key != modKey) {
+        if (!cloze() || SceneProbe::module(*cloze())->key != modKey) {
             until([&] { return !Navi::ref().locked(); });
             Navi::ref().openScene(Scenes::SCENE_CLOZE, false, nullptr,
                                   ConfigData{{"modKey", modKey}});
-            until(
-                [&] { return cloze() && cloze()->module->key == modKey && !Navi::ref().locked(); });
+            until([&] {
+                return cloze() && SceneProbe::module(*cloze())->key == modKey &&
+                       !Navi::ref().locked();
+            });
         }
         auto& c = *cloze();
-        until([&] { return c.dragOpen() && c.dragPhase == phase; });
+        until([&] { return c.dragOpen() && SceneProbe::dragPhase(c) == phase; });
         return c;
     }
     void touch(runtime::TouchPhase phase, double x, double y) {
@@ -83,8 +87,8 @@ App& app() {
 void dragFrames(benchmark::State& state, const std::string& modKey, int phase, bool withTouch) {
     App& a = app();
     Cloze& c = a.openDrag(modKey, phase);
-    const int i = int(c.dragItems.size()) - 1;
-    auto item = c.dragItems[std::size_t(i)];
+    const int i = int(SceneProbe::dragItems(c).size()) - 1;
+    auto item = SceneProbe::dragItems(c)[std::size_t(i)];
     const double x = item->x(), y = item->y();
     a.touch(runtime::TouchPhase::Began, x, y);
     a.step();
@@ -100,7 +104,7 @@ void dragFrames(benchmark::State& state, const std::string& modKey, int phase, b
     a.touch(runtime::TouchPhase::Ended, x, y);
     for (int k = 0; k < 30; ++k)
         a.step();
-    state.counters["pieces"] = double(c.dragItems.size());
+    state.counters["pieces"] = double(SceneProbe::dragItems(c).size());
 }
 
 // रुमाल: five letters, the most of any word.
@@ -117,11 +121,11 @@ BENCHMARK(BM_DragMoveLongestWordFloor)->Unit(benchmark::kMicrosecond)->MinTime(2
 void sentenceFrames(benchmark::State& state, bool withTouch) {
     App& a = app();
     Cloze* now = a.cloze();
-    if (!now || now->module->key != "z06" || now->dragPhase != 1) {
+    if (!now || SceneProbe::module(*now)->key != "z06" || SceneProbe::dragPhase(*now) != 1) {
         Cloze& c = a.openDrag("z06", 0);
-        for (int i = 0; i < int(c.dragItems.size()); ++i) {
-            const auto p = c.letterPos[std::size_t(i)][8];
-            auto item = c.dragItems[std::size_t(i)];
+        for (int i = 0; i < int(SceneProbe::dragItems(c).size()); ++i) {
+            const auto p = SceneProbe::letterPos(c)[std::size_t(i)][8];
+            auto item = SceneProbe::dragItems(c)[std::size_t(i)];
             a.touch(runtime::TouchPhase::Began, item->x(), item->y());
             a.step();
             a.touch(runtime::TouchPhase::Moved, p.x, p.y);

@@ -13,6 +13,7 @@
 #include "platform/display/Engine.hpp"
 #include "platform/display/RuntimeEngine.hpp"
 #include "platform/runtime/Runtime.hpp"
+#include "tests/support/SceneProbe.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +24,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::SceneProbe;
 constexpr double FRAME = 1.0 / 60;
 
 std::string assetsDir() {
@@ -48,12 +50,13 @@ struct App {
         // The letters of the flight on show, the sling's ropes and anchors with them.
         auto& c = *combo();
         c.killSeqTweens();
-        c.charA->setVisible(false);
-        c.charB->setVisible(false);
-        c.charC->setVisible(true);
-        for (const auto& img : {c.ropeT, c.anchorT, c.anchorB})
+        SceneProbe::charA(c)->setVisible(false);
+        SceneProbe::charB(c)->setVisible(false);
+        SceneProbe::charC(c)->setVisible(true);
+        for (const auto& img :
+             {SceneProbe::ropeT(c), SceneProbe::anchorT(c), SceneProbe::anchorB(c)})
             img->setVisible(true);
-        c.dragCharOrigin = {c.charA->x(), c.charA->y()};
+        SceneProbe::setDragCharOrigin(c, {SceneProbe::charA(c)->x(), SceneProbe::charA(c)->y()});
     }
     Combo* combo() const {
         const auto* cur = Navi::ref().current();
@@ -63,11 +66,9 @@ struct App {
     void launch() {
         auto& c = *combo();
         c.killSeqTweens();
-        c.charC->setX(512);
-        c.fireTarget = c.charC;
-        c.fireTargetW = c.charC->width();
-        c.fireVelX = 8000;
-        c.ropeIsTaut = true;
+        SceneProbe::charC(c)->setX(512);
+        SceneProbe::setFlight(c, SceneProbe::charC(c), SceneProbe::charC(c)->width(), 8000);
+        SceneProbe::setRopeTaut(c, true);
     }
     display::Engine& engine() { return main->engine()->engine(); }
     std::unique_ptr<Main> main;
@@ -85,7 +86,7 @@ void BM_FlightFrame(benchmark::State& state) {
     for (auto _ : state) {
         c.loop(FRAME);
         a.engine().render(true);
-        if (c.tw[0]) { // settled: throw it again
+        if (SceneProbe::tw(c)[0]) { // settled: throw it again
             state.PauseTiming();
             a.launch();
             state.ResumeTiming();
@@ -101,7 +102,7 @@ void BM_DrawFlightFloor(benchmark::State& state) {
     a.launch();
     int frame = 0;
     for (auto _ : state) {
-        c.charC->setX(100 + 8 * (frame++ % 100));
+        SceneProbe::charC(c)->setX(100 + 8 * (frame++ % 100));
         a.engine().render(true);
     }
 }

@@ -18,6 +18,7 @@
 #include "platform/display/RuntimeEngine.hpp"
 #include "platform/display/TouchEvent.hpp"
 #include "platform/runtime/Runtime.hpp"
+#include "tests/support/SceneProbe.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +29,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::SceneProbe;
 
 constexpr int POINTS = 1000;
 
@@ -62,12 +64,13 @@ struct App {
     Cursive& scene() { return dynamic_cast<Cursive&>(*Navi::ref().current()->scene); }
     display::Engine& engine() { return main->engine()->engine(); }
     void openStroke() {
-        runUntil([&] { return scene().cursiveDrawingMode && !scene().dotsInRunning(); });
+        runUntil(
+            [&] { return SceneProbe::cursiveDrawingMode(scene()) && !scene().dotsInRunning(); });
     }
     // Two points near the start dot, farther apart than the thinning distance.
     display::Point spot(int i) const {
         auto& s = const_cast<App*>(this)->scene();
-        return {s.dots[0].x + (i % 2 ? 3.0 : -3.0), s.dots[0].y};
+        return {SceneProbe::dots(s)[0].x + (i % 2 ? 3.0 : -3.0), SceneProbe::dots(s)[0].y};
     }
     void move(int i) {
         auto& s = scene();
@@ -81,8 +84,8 @@ struct App {
     // The stroke's canvas and record back to `POINTS` painted points, the press first.
     void paintUpTo() {
         auto& s = scene();
-        s.drawCanvas->clear();
-        s.plotData->clear();
+        SceneProbe::drawCanvas(s)->clear();
+        SceneProbe::plotData(s)->clear();
         for (int i = 0; i < POINTS; ++i)
             move(i);
     }
@@ -106,7 +109,7 @@ void BM_TouchMoveOnAFullDrawing(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
-    state.counters["quads"] = a.scene().drawCanvas->numQuads();
+    state.counters["quads"] = SceneProbe::drawCanvas(a.scene())->numQuads();
 }
 BENCHMARK(BM_TouchMoveOnAFullDrawing)->Unit(benchmark::kMicrosecond)->MinTime(2);
 
@@ -118,12 +121,12 @@ void BM_StampTheSameQuadsFloor(benchmark::State& state) {
     int i = POINTS;
     for (auto _ : state) {
         const auto from = a.spot(i - 1), to = a.spot(i);
-        s.drawStroke->setPosition(from.x, from.y);
-        s.drawStroke->setRotation(to.x > from.x ? 0 : 3.14159265358979);
-        s.drawStroke->setScaleX(6 / s.drawStrokeNaturalW);
-        s.drawCanvas->addMesh(*s.drawStroke);
-        s.drawDot->setPosition(to.x, to.y);
-        s.drawCanvas->addMesh(*s.drawDot);
+        SceneProbe::drawStroke(s)->setPosition(from.x, from.y);
+        SceneProbe::drawStroke(s)->setRotation(to.x > from.x ? 0 : 3.14159265358979);
+        SceneProbe::drawStroke(s)->setScaleX(6 / SceneProbe::drawStrokeNaturalW(s));
+        SceneProbe::drawCanvas(s)->addMesh(*SceneProbe::drawStroke(s));
+        SceneProbe::drawDot(s)->setPosition(to.x, to.y);
+        SceneProbe::drawCanvas(s)->addMesh(*SceneProbe::drawDot(s));
         if (++i % POINTS == 0) {
             state.PauseTiming();
             a.paintUpTo();
@@ -142,14 +145,14 @@ void BM_RestartWipeOf1000Quads(benchmark::State& state) {
         state.PauseTiming();
         a.openStroke();
         auto& s = a.scene();
-        s.drawCanvas->clear();
-        s.plotData->clear();
-        for (int i = 0; s.drawCanvas->numQuads() < 1000; ++i)
+        SceneProbe::drawCanvas(s)->clear();
+        SceneProbe::plotData(s)->clear();
+        for (int i = 0; SceneProbe::drawCanvas(s)->numQuads() < 1000; ++i)
             a.move(i);
         state.ResumeTiming();
         s.goRestart();
         int frames = 0;
-        while (s.drawCanvas->numQuads() > 0 && frames++ < 600)
+        while (SceneProbe::drawCanvas(s)->numQuads() > 0 && frames++ < 600)
             clock.advanceTime(1.0 / 60);
         state.counters["frames"] = frames;
     }

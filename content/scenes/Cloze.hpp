@@ -17,6 +17,9 @@ class AssetMan;
 class Btn;
 class ClozeModule;
 class Img;
+namespace testsupport {
+class SceneProbe;
+}
 namespace display {
 class DelayedCall;
 class DisplayObject;
@@ -125,6 +128,12 @@ public:
     void outSeqB0();
     void outSeqB1();
 
+protected:
+    void onAddedToStage() override;
+
+private:
+    friend class testsupport::SceneProbe;
+
     std::shared_ptr<ClozeModule> module;
     std::shared_ptr<Img> charImg; // the menu word image
     Rect menuCharBounds;
@@ -161,10 +170,6 @@ public:
     SentenceProps scaledDownSentenceProps;
     bool moduleCompletedForFirstTime = false;
 
-protected:
-    void onAddedToStage() override;
-
-private:
     void build() override;
     void loadWordData();
     void enqueueSounds();

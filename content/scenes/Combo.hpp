@@ -12,6 +12,9 @@ class AssetMan;
 class Btn;
 class Img;
 class Module;
+namespace testsupport {
+class SceneProbe;
+}
 namespace display {
 class DelayedCall;
 class DisplayObject;
@@ -74,6 +77,12 @@ public:
     void onSongComplete();
     void onAudioBtn();
 
+protected:
+    void onAddedToStage() override;
+
+private:
+    friend class testsupport::SceneProbe;
+
     std::shared_ptr<Module> module;
     std::vector<std::string> cursiveCharsA;
     std::string cursiveCharB;
@@ -122,10 +131,6 @@ public:
     std::array<std::shared_ptr<display::Tween>, 6> tw;
     std::shared_ptr<display::DelayedCall> inputDelay;
 
-protected:
-    void onAddedToStage() override;
-
-private:
     explicit Combo(std::shared_ptr<Module> mod);
     static std::shared_ptr<Module> moduleFromConfig(const ConfigData& configData);
     void readModuleData();

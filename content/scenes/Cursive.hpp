@@ -16,6 +16,9 @@ class CursiveActivity;
 class CursiveModule;
 class Img;
 class PlotData;
+namespace testsupport {
+class SceneProbe;
+}
 namespace display {
 class DelayedCall;
 class DisplayObject;
@@ -85,7 +88,21 @@ public:
     // below the letter's registration point at scale 1.
     static double wordBtmY(bool hasAnim, double h);
 
-    // --- state, read by the tests ---
+    bool replaying() const { return replayListener_ != 0; }
+    bool dotsInRunning() const { return dotsInListener_ != 0; }
+    bool hintRunning() const { return twDotHint != nullptr; }
+    size_t numDotOutEntries() const { return dotOutData.size(); }
+
+    // The restart button's handler (also pressed by tests).
+    void goRestart();
+
+protected:
+    void onAddedToStage() override;
+
+private:
+    friend class testsupport::SceneProbe;
+
+    // State the tests read through their probe.
     std::shared_ptr<CursiveModule> module;
     std::shared_ptr<CursiveActivity> activity;
     std::shared_ptr<Img> guide, character, word;
@@ -123,19 +140,8 @@ public:
     bool moduleCompletedForFirstTime = false;
     bool exitToMenuOnPlotCompletionReached = false;
     bool replayBtnShown = false;
-    bool replaying() const { return replayListener_ != 0; }
-    bool dotsInRunning() const { return dotsInListener_ != 0; }
-    bool hintRunning() const { return twDotHint != nullptr; }
-    size_t numDotOutEntries() const { return dotOutData.size(); }
     int hintIndex = -1;
 
-    // The restart button's handler (also pressed by tests).
-    void goRestart();
-
-protected:
-    void onAddedToStage() override;
-
-private:
     struct DotOut {
         std::string type;
         double zero = 0;

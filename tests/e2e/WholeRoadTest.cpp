@@ -20,6 +20,7 @@
 #include "tests/support/AssetFixtures.hpp"
 #include "tests/support/CleanState.hpp"
 #include "tests/support/PngPixels.hpp"
+#include "tests/support/SceneProbe.hpp"
 #include "tests/support/TestPaths.hpp"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,7 @@ namespace {
 
 using runtime::TouchPhase;
 using testsupport::AppRun;
+using testsupport::SceneProbe;
 
 constexpr std::uint32_t FIRST_BADGE_EARNED = 0xFFC078; // badge 0's face when earned
 constexpr double STRIP_TOP = 637;
@@ -92,12 +94,16 @@ bool traceLetter(Recorder& r) {
     if (!scene) return false;
     const double end = r.app.now() + 120;
     while (r.app.now() < end) {
-        if (!r.app.runUntil([&] { return scene->cursiveDrawingMode || scene->module->complete(); },
-                            end - r.app.now()))
+        if (!r.app.runUntil(
+                [&] {
+                    return SceneProbe::cursiveDrawingMode(*scene) ||
+                           SceneProbe::module(*scene)->complete();
+                },
+                end - r.app.now()))
             return false;
-        if (scene->module->complete()) return true;
+        if (SceneProbe::module(*scene)->complete()) return true;
         r.app.step(int(0.5 / AppRun::FRAME));
-        const auto dots = scene->dots;
+        const auto dots = SceneProbe::dots(*scene);
         for (size_t i = 0; i < dots.size(); ++i)
             r.touch(i == 0 ? TouchPhase::Began : TouchPhase::Moved, dots[i].x, dots[i].y);
         r.touch(TouchPhase::Ended, dots.back().x, dots.back().y);

@@ -11,6 +11,7 @@
 #include "platform/runtime/KeyValueStore.hpp"
 #include "platform/runtime/Runtime.hpp"
 #include "tests/support/AppRun.hpp"
+#include "tests/support/SceneProbe.hpp"
 #include "tests/support/TestPaths.hpp"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 namespace {
 
 using testsupport::AppRun;
+using testsupport::SceneProbe;
 
 struct Road {
     Road() : dir(testsupport::freshTempDir("e2e-word")) {
@@ -30,9 +32,10 @@ struct Road {
 
     // Every piece of the phase from where it lies into its own slot, as a finger would.
     void dragAll(AppRun& app, Cloze& c) {
-        for (int i = 0; i < int(c.dragItems.size()); ++i) {
-            const auto& item = c.dragItems[std::size_t(i)];
-            const Point from{item->x(), item->y()}, to = c.letterPos[std::size_t(i)][8];
+        for (int i = 0; i < int(SceneProbe::dragItems(c).size()); ++i) {
+            const auto& item = SceneProbe::dragItems(c)[std::size_t(i)];
+            const Point from{item->x(), item->y()},
+                to = SceneProbe::letterPos(c)[std::size_t(i)][8];
             app.touch(int(runtime::TouchPhase::Began), from.x, from.y);
             app.step();
             for (int k = 1; k <= 8; ++k) {
@@ -69,17 +72,18 @@ TEST(WordModuleRoad, MenuToWordToSentenceAndBackWithTheWordComplete) {
         app.shot("e2e-word-menu-hands-over");
         ASSERT_TRUE(app.runUntilArrived("Cloze"));
         auto* cloze = app.currentAs<Cloze>();
-        ASSERT_EQ(cloze->module->key, "z03");
+        ASSERT_EQ(SceneProbe::module(*cloze)->key, "z03");
         // The menu's flying word and buttons are gone; the scene's own stand where they landed.
         EXPECT_EQ(ConstantHolder::ref().numChildren(), 0);
-        EXPECT_TRUE(cloze->charImg->visible());
+        EXPECT_TRUE(SceneProbe::charImg(*cloze)->visible());
         EXPECT_TRUE(cloze->getChildByName("common-back-btn-ui")->visible());
         app.shot("e2e-word-intro");
         ASSERT_TRUE(app.runUntil([&] { return cloze->dragOpen(); }, 30));
-        ASSERT_EQ(cloze->dragItems.size(), 2u);
+        ASSERT_EQ(SceneProbe::dragItems(*cloze).size(), 2u);
         road.dragAll(app, *cloze);
-        ASSERT_TRUE(app.runUntil([&] { return cloze->dragPhase == 1 && cloze->dragOpen(); }, 30));
-        ASSERT_EQ(cloze->dragItems.size(), 3u); // आम पीला है
+        ASSERT_TRUE(app.runUntil(
+            [&] { return SceneProbe::dragPhase(*cloze) == 1 && cloze->dragOpen(); }, 30));
+        ASSERT_EQ(SceneProbe::dragItems(*cloze).size(), 3u); // आम पीला है
         app.shot("e2e-word-sentence");
         road.dragAll(app, *cloze);
         ASSERT_TRUE(app.runUntil([&] { return app.nextName() == "CursiveMenu"; }, 30));

@@ -19,6 +19,7 @@
 #include "tests/support/AppRun.hpp"
 #include "tests/support/CleanState.hpp"
 #include "tests/support/LeaveCheck.hpp"
+#include "tests/support/SceneProbe.hpp"
 #include "tests/support/TestPaths.hpp"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,7 @@
 namespace {
 
 using testsupport::AppRun;
+using testsupport::SceneProbe;
 
 double f() {
     return Scaler::defaultCoordSpaceFactor;
@@ -64,9 +66,9 @@ struct ClozeRun {
     bool untilDrag() {
         return app.runUntil([&] { return cloze->dragOpen(); }, 30);
     }
-    Point slot(int i) const { return cloze->letterPos[std::size_t(i)][8]; }
+    Point slot(int i) const { return SceneProbe::letterPos(*cloze)[std::size_t(i)][8]; }
     Point centre(int i) const {
-        const auto& item = cloze->dragItems[std::size_t(i)];
+        const auto& item = SceneProbe::dragItems(*cloze)[std::size_t(i)];
         return {item->x(), item->y()};
     }
     void press(const Point& p) { touch(runtime::TouchPhase::Began, p); }
@@ -88,11 +90,11 @@ struct ClozeRun {
         app.touch(int(phase), p.x, p.y);
         app.step();
     }
-    int count() const { return int(cloze->dragItems.size()); }
+    int count() const { return int(SceneProbe::dragItems(*cloze).size()); }
     // Every piece of the phase into its own slot.
     void fillAll() {
         for (int i = 0; i < count(); ++i)
-            if (!cloze->dragItemsInPlace[std::size_t(i)]) drag(i, slot(i));
+            if (!SceneProbe::dragItemsInPlace(*cloze)[std::size_t(i)]) drag(i, slot(i));
     }
 
     AppRun app;
@@ -109,8 +111,8 @@ bool near(double a, double b) {
 void expectScatterWithinBands(Cloze& c) {
     const double W = Scaler::stageW, H = Scaler::stageH, band = Cloze::TOP_UI_SAFE_Y * u();
     // The word at rest: its pieces stand in their slots until the walk.
-    display::Rectangle b = c.dragItems[0]->bounds();
-    for (const auto& item : c.dragItems) {
+    display::Rectangle b = SceneProbe::dragItems(c)[0]->bounds();
+    for (const auto& item : SceneProbe::dragItems(c)) {
         const auto r = item->bounds();
         const double right = std::max(b.x + b.width, r.x + r.width);
         const double bottom = std::max(b.y + b.height, r.y + r.height);
@@ -118,9 +120,9 @@ void expectScatterWithinBands(Cloze& c) {
         b.width = right - b.x, b.height = bottom - b.y;
     }
     std::vector<std::pair<double, int>> upper, lower;
-    for (int i = 0; i < int(c.dragItems.size()); ++i) {
-        const auto& path = c.letterPos[std::size_t(i)];
-        const auto& item = c.dragItems[std::size_t(i)];
+    for (int i = 0; i < int(SceneProbe::dragItems(c).size()); ++i) {
+        const auto& path = SceneProbe::letterPos(c)[std::size_t(i)];
+        const auto& item = SceneProbe::dragItems(c)[std::size_t(i)];
         const double h = item->height(), w = item->width();
         EXPECT_DOUBLE_EQ(path[8].x, item->x());
         EXPECT_DOUBLE_EQ(path[8].y, item->y());
@@ -145,16 +147,16 @@ void expectScatterWithinBands(Cloze& c) {
         std::sort(row->begin(), row->end());
         double widths = 0;
         for (auto [_, i] : *row)
-            widths += c.dragItems[std::size_t(i)]->width();
+            widths += SceneProbe::dragItems(c)[std::size_t(i)]->width();
         const double g = (W - widths) / double(row->size() + 1);
         EXPECT_GE(g, Cloze::POS_GAP * f() - 1e-9);
         double x = g;
         for (auto [left, i] : *row) {
             EXPECT_NEAR(left, x, 1e-6);
-            x += c.dragItems[std::size_t(i)]->width() + g;
+            x += SceneProbe::dragItems(c)[std::size_t(i)]->width() + g;
         }
     }
-    EXPECT_EQ(int(upper.size()) + int(lower.size()), int(c.dragItems.size()));
+    EXPECT_EQ(int(upper.size()) + int(lower.size()), int(SceneProbe::dragItems(c).size()));
 }
 
 TEST(ClozeScatter, RowsFitBetweenTheBandsAndTheWordOnDesktopAndTallPhone) {
@@ -170,19 +172,21 @@ TEST(ClozeScatter, TheSentencePhaseScattersEveryWordAroundTheSentence) {
     ClozeRun run("z06", {"--device", "phone"}); // five words
     ASSERT_TRUE(run.untilDrag());
     run.fillAll();
-    ASSERT_TRUE(run.app.runUntil([&] { return run.cloze->dragPhase == 1; }, 15));
+    ASSERT_TRUE(run.app.runUntil([&] { return SceneProbe::dragPhase(*run.cloze) == 1; }, 15));
     ASSERT_EQ(run.count(), 5);
-    EXPECT_EQ(run.cloze->activeWordIndex, 2);
+    EXPECT_EQ(SceneProbe::activeWordIndex(*run.cloze), 2);
     // Letterboxed below the letter animation's band, 20 art points above the stage bottom.
-    const auto& box = run.cloze->fullGuideRestingRect;
-    const auto& small = run.cloze->scaledDownSentenceProps;
+    const auto& box = SceneProbe::fullGuideRestingRect(*run.cloze);
+    const auto& small = SceneProbe::scaledDownSentenceProps(*run.cloze);
     EXPECT_NEAR(small.y + box.height * small.scale / 2, Scaler::stageH - 20 * f(), 1);
     EXPECT_GE(small.y - box.height * small.scale / 2, Cloze::ANIM_BOUNDS_HEIGHT * f() - 1);
     EXPECT_LE(box.width * small.scale, Scaler::stageW - 60 * f() + 1e-6);
     // The rows are placed while the sentence stands whole at the centre.
     auto& c = *run.cloze;
     for (int i = 0; i < run.count(); ++i)
-        EXPECT_NE(c.letterPos[std::size_t(i)][0].y, c.letterPos[std::size_t(i)][8].y) << i;
+        EXPECT_NE(SceneProbe::letterPos(c)[std::size_t(i)][0].y,
+                  SceneProbe::letterPos(c)[std::size_t(i)][8].y)
+            << i;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -190,22 +194,25 @@ TEST(ClozeScatter, TheSentencePhaseScattersEveryWordAroundTheSentence) {
 TEST(ClozeWalk, NineHitsCarryThePiecesOutAndLaterHitsOnlyShake) {
     ClozeRun run("z10");
     auto& c = *run.cloze;
-    ASSERT_TRUE(run.app.runUntil([&] { return c.phanty != nullptr; }, 20));
-    EXPECT_FALSE(c.dragItems[0]->visible());
-    ASSERT_TRUE(run.app.runUntil([&] { return c.bounceCount == 2; }, 2));
-    EXPECT_TRUE(c.dragItems[0]->visible());
-    EXPECT_TRUE(c.dragItemShadows[0]->visible());
-    EXPECT_EQ(c.guide->color(), AppMan::ref().activityForKey("cloze")->cursiveGuideCol);
+    ASSERT_TRUE(run.app.runUntil([&] { return SceneProbe::phanty(c) != nullptr; }, 20));
+    EXPECT_FALSE(SceneProbe::dragItems(c)[0]->visible());
+    ASSERT_TRUE(run.app.runUntil([&] { return SceneProbe::bounceCount(c) == 2; }, 2));
+    EXPECT_TRUE(SceneProbe::dragItems(c)[0]->visible());
+    EXPECT_TRUE(SceneProbe::dragItemShadows(c)[0]->visible());
+    EXPECT_EQ(SceneProbe::guide(c)->color(),
+              AppMan::ref().activityForKey("cloze")->cursiveGuideCol);
     ASSERT_TRUE(run.untilDrag());
-    EXPECT_EQ(c.bounceCount, 9);
-    EXPECT_EQ(c.phanty, nullptr);
+    EXPECT_EQ(SceneProbe::bounceCount(c), 9);
+    EXPECT_EQ(SceneProbe::phanty(c), nullptr);
     EXPECT_EQ(Navi::ref().rootCanvas()->x(), 0);
     // Item 0 takes its steps exactly; the others within half the random range.
-    EXPECT_NEAR(run.centre(0).x, c.letterPos[0][0].x, 1e-6);
-    EXPECT_NEAR(run.centre(0).y, c.letterPos[0][0].y, 1e-6);
+    EXPECT_NEAR(run.centre(0).x, SceneProbe::letterPos(c)[0][0].x, 1e-6);
+    EXPECT_NEAR(run.centre(0).y, SceneProbe::letterPos(c)[0][0].y, 1e-6);
     for (int i = 1; i < run.count(); ++i) {
-        EXPECT_LE(std::abs(run.centre(i).x - c.letterPos[std::size_t(i)][0].x), 12.5 + 1e-6);
-        EXPECT_LE(std::abs(run.centre(i).y - c.letterPos[std::size_t(i)][0].y), 12.5 + 1e-6);
+        EXPECT_LE(std::abs(run.centre(i).x - SceneProbe::letterPos(c)[std::size_t(i)][0].x),
+                  12.5 + 1e-6);
+        EXPECT_LE(std::abs(run.centre(i).y - SceneProbe::letterPos(c)[std::size_t(i)][0].y),
+                  12.5 + 1e-6);
     }
 }
 
@@ -214,15 +221,15 @@ TEST(ClozeWalk, ASkeletonWithFewerHitsLeavesThePiecesOnTheWay) {
         testsupport::CleanState::reset(); // a fresh app for each case
         ClozeRun run("z03");
         auto& c = *run.cloze;
-        ASSERT_TRUE(run.app.runUntil([&] { return c.phanty != nullptr; }, 20));
-        c.phanty->state().clearListeners(); // the stand-in stomps no more
+        ASSERT_TRUE(run.app.runUntil([&] { return SceneProbe::phanty(c) != nullptr; }, 20));
+        SceneProbe::phanty(c)->state().clearListeners(); // the stand-in stomps no more
         for (int k = 0; k < hits; ++k)
             c.onPhantyHit();
         ASSERT_TRUE(run.untilDrag());
         SCOPED_TRACE(hits);
-        EXPECT_EQ(c.dragItems[0]->visible(), hits >= 2);
+        EXPECT_EQ(SceneProbe::dragItems(c)[0]->visible(), hits >= 2);
         const Point at = run.centre(0);
-        const Point want = c.letterPos[0][std::size_t(hits >= 2 ? 9 - hits : 8)];
+        const Point want = SceneProbe::letterPos(c)[0][std::size_t(hits >= 2 ? 9 - hits : 8)];
         EXPECT_NEAR(at.x, want.x, 1e-6);
         EXPECT_NEAR(at.y, want.y, 1e-6);
     }
@@ -264,11 +271,11 @@ TEST(ClozeDrag, CaptureAndDropAtTheirRadii) {
                            run.slot(k.slot).y + k.off->y * f()};
         run.drag(k.item, target);
         run.app.step(30);
-        EXPECT_EQ(c.dragItemsInPlace[std::size_t(k.item)], k.right);
+        EXPECT_EQ(SceneProbe::dragItemsInPlace(c)[std::size_t(k.item)], k.right);
         if (k.right) {
             EXPECT_NEAR(run.centre(k.item).x, run.slot(k.slot).x, 1e-6);
             EXPECT_NEAR(run.centre(k.item).y, run.slot(k.slot).y, 1e-6);
-            EXPECT_TRUE(c.dragSlotIndexesInPlace[std::size_t(k.slot)]);
+            EXPECT_TRUE(SceneProbe::dragSlotIndexesInPlace(c)[std::size_t(k.slot)]);
         }
     }
 }
@@ -292,7 +299,7 @@ TEST(ClozeDrag, WithinTheSnapRadiusThePieceSitsInItsSlotWhileDragged) {
         run.moveTo(from, to);
         EXPECT_DOUBLE_EQ(run.centre(1).x, k.sits ? run.slot(1).x : to.x);
         EXPECT_DOUBLE_EQ(run.centre(1).y, run.slot(1).y);
-        EXPECT_EQ(run.cloze->dragItems[1]->rotation(), 0);
+        EXPECT_EQ(SceneProbe::dragItems(*run.cloze)[1]->rotation(), 0);
         run.release(to);
     }
 }
@@ -302,9 +309,10 @@ TEST(ClozeDrag, WrongDropsArePushedOutOfTheBandsAndTheWord) {
     ASSERT_TRUE(run.untilDrag());
     auto& c = *run.cloze;
     const double band = Cloze::TOP_UI_SAFE_Y * u();
-    const auto box = c.guide->bounds();
+    const auto box = SceneProbe::guide(c)->bounds();
     // Upright sizes: the pushes do not follow the tilt.
-    const double h = DispoHelper::textureInfo(c.dragItems[1]->textureName())->height * f();
+    const double h =
+        DispoHelper::textureInfo(SceneProbe::dragItems(c)[1]->textureName())->height * f();
     // Above the top band, over the word: down to the band, then above the word's box.
     const Point over{box.x + box.width / 2, band / 2 + 1};
     const Point from = run.centre(1);
@@ -319,7 +327,7 @@ TEST(ClozeDrag, WrongDropsArePushedOutOfTheBandsAndTheWord) {
     const Point low{box.x + 10, box.y + box.height * 0.75};
     run.drag(1, low);
     run.app.step(30);
-    EXPECT_FALSE(c.dragItemsInPlace[1]);
+    EXPECT_FALSE(SceneProbe::dragItemsInPlace(c)[1]);
     EXPECT_NEAR(run.centre(1).y, box.y + box.height + h / 2 + 7.5 * f(), 2);
 }
 
@@ -328,11 +336,11 @@ TEST(ClozeDrag, TouchesInTheBandsAndFarOffPickNothing) {
     ASSERT_TRUE(run.untilDrag());
     auto& c = *run.cloze;
     run.press({Scaler::stageW / 2, Cloze::TOP_UI_SAFE_Y * u() / 2});
-    EXPECT_FALSE(c.inDrag);
+    EXPECT_FALSE(SceneProbe::inDrag(c));
     run.release({Scaler::stageW / 2, 10});
     // Far from every piece: the nearest sounds but nothing is picked.
     run.press({1, Scaler::stageH / 2});
-    EXPECT_EQ(c.dragIndex, -1);
+    EXPECT_EQ(SceneProbe::dragIndex(c), -1);
     run.release({1, Scaler::stageH / 2});
 }
 
@@ -341,8 +349,10 @@ TEST(ClozeDrag, DropsPastTheBottomBandAndTheLeftEdgeComeBackOnStage) {
     ASSERT_TRUE(run.untilDrag());
     auto& c = *run.cloze;
     const double band = Cloze::TOP_UI_SAFE_Y * u();
-    const double w = DispoHelper::textureInfo(c.dragItems[0]->textureName())->width * f();
-    const double h = DispoHelper::textureInfo(c.dragItems[0]->textureName())->height * f();
+    const double w =
+        DispoHelper::textureInfo(SceneProbe::dragItems(c)[0]->textureName())->width * f();
+    const double h =
+        DispoHelper::textureInfo(SceneProbe::dragItems(c)[0]->textureName())->height * f();
     // Held by its centre and let go below the bottom band, past the left edge: the touch
     // itself may not leave the stage, so the piece is held off its centre.
     const Point from = run.centre(0);
@@ -352,7 +362,7 @@ TEST(ClozeDrag, DropsPastTheBottomBandAndTheLeftEdgeComeBackOnStage) {
     run.moveTo(grip, to);
     run.release(to);
     run.app.step(30);
-    EXPECT_FALSE(c.dragItemsInPlace[0]);
+    EXPECT_FALSE(SceneProbe::dragItemsInPlace(c)[0]);
     EXPECT_NEAR(run.centre(0).x, w / 2, 2);
     EXPECT_NEAR(run.centre(0).y, Scaler::stageH - band - h / 2, 2);
 }
@@ -388,42 +398,46 @@ TEST(ClozeLookAlikes, IdenticalPiecesMayFillEachOthersSlotsInAnyOrder) {
     ClozeRun run("z05");
     auto& c = *run.cloze;
     // z05: letters 0 and 3 are alike; the other three are not.
-    EXPECT_EQ(c.dragItemClones[0], std::vector<int>{3});
-    EXPECT_EQ(c.dragItemClones[3], std::vector<int>{0});
-    EXPECT_TRUE(c.dragItemClones[1].empty());
+    EXPECT_EQ(SceneProbe::dragItemClones(c)[0], std::vector<int>{3});
+    EXPECT_EQ(SceneProbe::dragItemClones(c)[3], std::vector<int>{0});
+    EXPECT_TRUE(SceneProbe::dragItemClones(c)[1].empty());
     // Three alike: the source first, last or in the middle.
     const std::string src = "cz-char-z05-0", a = "cz-char-z05-3";
     for (const auto& names : {std::vector<std::string>{src, a, a}, {a, src, a}, {a, a, src}}) {
-        c.dragItems = pieces(names);
+        SceneProbe::setDragItems(c, pieces(names));
         c.registerClonedDragItems();
         for (int i = 0; i < 3; ++i) {
             std::vector<int> others;
             for (int j = 0; j < 3; ++j)
                 if (j != i) others.push_back(j);
-            EXPECT_EQ(c.dragItemClones[std::size_t(i)], others);
+            EXPECT_EQ(SceneProbe::dragItemClones(c)[std::size_t(i)], others);
         }
         // Every order of drops finds a free slot for each piece.
-        c.dragProps = {std::make_shared<Cloze::DragProps>(), std::make_shared<Cloze::DragProps>(),
-                       std::make_shared<Cloze::DragProps>()};
-        c.letterPos.assign(3, {});
+        SceneProbe::setDragProps(c, {std::make_shared<Cloze::DragProps>(),
+                                     std::make_shared<Cloze::DragProps>(),
+                                     std::make_shared<Cloze::DragProps>()});
+        std::vector<std::array<Point, Cloze::LETTER_BOUNCE_COUNT>> slots(3);
         for (int i = 0; i < 3; ++i)
-            c.letterPos[std::size_t(i)][8] = {100.0 + 300 * i, 300};
+            slots[std::size_t(i)][8] = {100.0 + 300 * i, 300};
+        SceneProbe::setLetterPos(c, slots);
         std::vector<int> order = {0, 1, 2};
         do {
-            c.dragSlotIndexesInPlace.assign(3, false);
+            SceneProbe::setSlotsInPlace(c, std::vector<bool>(3, false));
             for (int i : order) {
                 // Dropped onto the slot of the first piece in the order that is still free.
                 int target = -1;
                 for (int s : order)
-                    if (!c.dragSlotIndexesInPlace[std::size_t(s)]) target = target < 0 ? s : target;
-                c.dragProps[std::size_t(i)]->pos = c.letterPos[std::size_t(target)][8];
+                    if (!SceneProbe::dragSlotIndexesInPlace(c)[std::size_t(s)])
+                        target = target < 0 ? s : target;
+                SceneProbe::dragProps(c)[std::size_t(i)]->pos =
+                    SceneProbe::letterPos(c)[std::size_t(target)][8];
                 const int slot = c.captureSlot(i);
                 ASSERT_EQ(slot, target);
-                c.dragSlotIndexesInPlace[std::size_t(slot)] = true;
+                SceneProbe::markSlotInPlace(c, slot);
             }
         } while (std::next_permutation(order.begin(), order.end()));
     }
-    c.dragItems.clear(), c.dragProps.clear();
+    SceneProbe::setDragItems(c, {}), SceneProbe::setDragProps(c, {});
 }
 
 TEST(ClozeLookAlikes, TwoIdenticalLettersFillEitherSlotInEitherOrder) {
@@ -435,8 +449,10 @@ TEST(ClozeLookAlikes, TwoIdenticalLettersFillEitherSlotInEitherOrder) {
         const int a = firstIntoSecond ? 0 : 3, b = 3 - a;
         run.drag(a, run.slot(b));
         run.drag(b, run.slot(a));
-        EXPECT_TRUE(c.dragItemsInPlace[std::size_t(a)] && c.dragItemsInPlace[std::size_t(b)]);
-        EXPECT_TRUE(c.dragSlotIndexesInPlace[0] && c.dragSlotIndexesInPlace[3]);
+        EXPECT_TRUE(SceneProbe::dragItemsInPlace(c)[std::size_t(a)] &&
+                    SceneProbe::dragItemsInPlace(c)[std::size_t(b)]);
+        EXPECT_TRUE(SceneProbe::dragSlotIndexesInPlace(c)[0] &&
+                    SceneProbe::dragSlotIndexesInPlace(c)[3]);
     }
 }
 
@@ -455,7 +471,8 @@ TEST(ClozeCompletion, TheWholeModuleIsStoredAndTheMenuOpensOnItsPage) {
             ClozeRun run("z03", {}, dir);
             ASSERT_TRUE(run.untilDrag());
             run.fillAll();
-            ASSERT_TRUE(run.app.runUntil([&] { return run.cloze->dragPhase == 1; }, 15));
+            ASSERT_TRUE(
+                run.app.runUntil([&] { return SceneProbe::dragPhase(*run.cloze) == 1; }, 15));
             ASSERT_TRUE(run.untilDrag());
             run.fillAll();
             ASSERT_TRUE(run.app.runUntilArrived("CursiveMenu", 20));
@@ -480,10 +497,14 @@ struct ExitCase {
 
 TEST(ClozeExits, BackAndTheBackKeyLeaveFromEveryStateWithoutStoringAnything) {
     const ExitCase cases[] = {
-        {"intro", [](Cloze& c) { return c.guide && c.guide->visible(); }, false},
-        {"letter animation", [](Cloze& c) { return c.sprite != nullptr || c.wordBtmPosY > 0; },
+        {"intro", [](Cloze& c) { return SceneProbe::guide(c) && SceneProbe::guide(c)->visible(); },
+         false},
+        {"letter animation",
+         [](Cloze& c) {
+             return SceneProbe::sprite(c) != nullptr || SceneProbe::wordBtmPosY(c) > 0;
+         },
          true},
-        {"walk", [](Cloze& c) { return c.bounceCount >= 3; }, false},
+        {"walk", [](Cloze& c) { return SceneProbe::bounceCount(c) >= 3; }, false},
         {"drag", [](Cloze& c) { return c.dragOpen(); }, true},
     };
     for (const auto& k : cases) {
@@ -512,7 +533,7 @@ TEST(ClozeExits, LeavingDuringTheSentencePhaseReleasesEverything) {
     ClozeRun run("z11");
     ASSERT_TRUE(run.untilDrag());
     run.fillAll();
-    ASSERT_TRUE(run.app.runUntil([&] { return run.cloze->guideOther != nullptr; }, 5));
+    ASSERT_TRUE(run.app.runUntil([&] { return SceneProbe::guideOther(*run.cloze) != nullptr; }, 5));
     run.app.step(40);
     testsupport::LeaveCheck check(*run.cloze);
     runtime::Runtime::ref().backKey();
@@ -536,10 +557,10 @@ TEST(ClozeScreens, APickedPieceRidesAboveEverythingButTheCornerButtons) {
         const std::string tag = std::string("cloze-") + device + "-";
         run.app.step(25);
         run.app.shot(tag + "intro-grows");
-        ASSERT_TRUE(run.app.runUntil([&] { return c.sprite != nullptr; }, 5));
+        ASSERT_TRUE(run.app.runUntil([&] { return SceneProbe::sprite(c) != nullptr; }, 5));
         run.app.step(90);
         run.app.shot(tag + "intro-letter");
-        ASSERT_TRUE(run.app.runUntil([&] { return c.bounceCount >= 5; }, 20));
+        ASSERT_TRUE(run.app.runUntil([&] { return SceneProbe::bounceCount(c) >= 5; }, 20));
         run.app.shot(tag + "walk");
         ASSERT_TRUE(run.untilDrag());
         run.app.shot(tag + "scattered");
@@ -548,12 +569,12 @@ TEST(ClozeScreens, APickedPieceRidesAboveEverythingButTheCornerButtons) {
         run.moveTo(from, to);
         run.app.shot(tag + "drag");
         const int top = c.numChildren() - 1;
-        EXPECT_EQ(c.getChildIndex(c.dragItems[2].get()), top - 2);
-        EXPECT_EQ(c.getChildIndex(c.dragItemShadows[2].get()), top - 3);
+        EXPECT_EQ(c.getChildIndex(SceneProbe::dragItems(c)[2].get()), top - 2);
+        EXPECT_EQ(c.getChildIndex(SceneProbe::dragItemShadows(c)[2].get()), top - 3);
         run.release(to);
         run.app.step(30);
         run.fillAll();
-        ASSERT_TRUE(run.app.runUntil([&] { return c.guideOther != nullptr; }, 5));
+        ASSERT_TRUE(run.app.runUntil([&] { return SceneProbe::guideOther(c) != nullptr; }, 5));
         run.app.step(18);
         run.app.shot(tag + "sentence-rises");
         run.app.step(72);
@@ -576,10 +597,10 @@ TEST(ClozeIntro, ACompleteModuleShowsItsWordInTheBrushColourThroughout) {
     ClozeRun run("z07", {}, dir);
     auto& c = *run.cloze;
     const auto brush = AppMan::ref().activityForKey("cloze")->cursiveBrushCol;
-    EXPECT_EQ(c.guide->color(), brush);
-    for (int k = 0; k < 40 && !c.phanty; ++k) {
+    EXPECT_EQ(SceneProbe::guide(c)->color(), brush);
+    for (int k = 0; k < 40 && !SceneProbe::phanty(c); ++k) {
         run.app.step(10);
-        ASSERT_EQ(c.guide->color(), brush) << k;
+        ASSERT_EQ(SceneProbe::guide(c)->color(), brush) << k;
     }
 }
 
@@ -587,11 +608,11 @@ TEST(ClozeIntro, AnIncompleteWordTurnsFromTheGuideToTheBrushColourAsItSettles) {
     ClozeRun run("z07");
     auto& c = *run.cloze;
     const auto act = AppMan::ref().activityForKey("cloze");
-    EXPECT_EQ(c.guide->color(), act->cursiveGuideCol);
-    ASSERT_TRUE(run.app.runUntil([&] { return c.phanty != nullptr; }, 20));
-    EXPECT_EQ(c.guide->color(), act->cursiveBrushCol);
-    EXPECT_DOUBLE_EQ(c.guide->scaleX(), 1);
-    EXPECT_DOUBLE_EQ(c.guide->y(), std::round(Scaler::stageH / 2));
+    EXPECT_EQ(SceneProbe::guide(c)->color(), act->cursiveGuideCol);
+    ASSERT_TRUE(run.app.runUntil([&] { return SceneProbe::phanty(c) != nullptr; }, 20));
+    EXPECT_EQ(SceneProbe::guide(c)->color(), act->cursiveBrushCol);
+    EXPECT_DOUBLE_EQ(SceneProbe::guide(c)->scaleX(), 1);
+    EXPECT_DOUBLE_EQ(SceneProbe::guide(c)->y(), std::round(Scaler::stageH / 2));
 }
 
 } // namespace

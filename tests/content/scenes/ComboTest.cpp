@@ -22,6 +22,7 @@
 #include "tests/support/AppRun.hpp"
 #include "tests/support/CleanState.hpp"
 #include "tests/support/LayoutRecord.hpp"
+#include "tests/support/SceneProbe.hpp"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,7 @@ namespace {
 
 using nlohmann::json;
 using testsupport::AppRun;
+using testsupport::SceneProbe;
 
 constexpr double FRAME = AppRun::FRAME;
 constexpr double W = 1024, H = 768;
@@ -83,18 +85,18 @@ struct ComboRun {
     void skipToSong() {
         auto& c = combo();
         c.killSeqTweens();
-        c.pairIndex = int(c.totCharPairs) - 1;
+        SceneProbe::setPairIndex(c, int(SceneProbe::totCharPairs(c)) - 1);
         c.seq0();
     }
     // The song's real channel swapped for one the test drives.
     std::shared_ptr<FakeChannel> fakeSongChannel() {
         auto& c = combo();
-        if (c.songChannel) {
-            c.songChannel->onComplete(nullptr);
-            c.songChannel->stop();
+        if (SceneProbe::songChannel(c)) {
+            SceneProbe::songChannel(c)->onComplete(nullptr);
+            SceneProbe::songChannel(c)->stop();
         }
         auto fake = std::make_shared<FakeChannel>();
-        c.songChannel = fake;
+        SceneProbe::setSongChannel(c, fake);
         return fake;
     }
     AppRun app;
@@ -144,18 +146,18 @@ TEST(Combo, OpensOnlyACombinationModule) {
         }
         EXPECT_EQ(error, "Module `" + key + "` not found in `configData`") << cfg.dump();
     }
-    EXPECT_EQ(Combo(json{{"modKey", "m04"}}).module->key, "m04");
+    EXPECT_EQ(SceneProbe::module(Combo(json{{"modKey", "m04"}}))->key, "m04");
 }
 
 TEST(Combo, BuildsItsLettersAndButtonsInPlace) {
     ComboRun run;
     auto& c = run.combo();
-    EXPECT_EQ(c.totCharPairs, 3u);
-    EXPECT_EQ(c.cursiveCharsA, (std::vector<std::string>{"c10", "c34", "c29"}));
-    EXPECT_EQ(c.cursiveCharB, "c01");
-    EXPECT_EQ(c.lineTimes.size(), 7u);
-    EXPECT_EQ(c.charB->scaleX(), Combo::CHAR_RESTING_SCALE);
-    EXPECT_EQ(c.charB->y(), Combo::charY("cb-char-m00"));
+    EXPECT_EQ(SceneProbe::totCharPairs(c), 3u);
+    EXPECT_EQ(SceneProbe::cursiveCharsA(c), (std::vector<std::string>{"c10", "c34", "c29"}));
+    EXPECT_EQ(SceneProbe::cursiveCharB(c), "c01");
+    EXPECT_EQ(SceneProbe::lineTimes(c).size(), 7u);
+    EXPECT_EQ(SceneProbe::charB(c)->scaleX(), Combo::CHAR_RESTING_SCALE);
+    EXPECT_EQ(SceneProbe::charB(c)->y(), Combo::charY("cb-char-m00"));
     // Opened without a menu before it, the buttons show from the start.
     auto home = c.getChildByName("common-home-btn-ui");
     auto back = c.getChildByName("common-back-btn-ui");
@@ -164,8 +166,8 @@ TEST(Combo, BuildsItsLettersAndButtonsInPlace) {
     EXPECT_EQ(home->x(), 992); // 1024 - 22.5 - 10, halves up
     EXPECT_EQ(back->x(), 33);
     EXPECT_EQ(back->y(), 33);
-    EXPECT_EQ(c.ropeOriginT, (Point{341, 154}));
-    EXPECT_EQ(c.ropeOriginB, (Point{341, 614}));
+    EXPECT_EQ(SceneProbe::ropeOriginT(c), (Point{341, 154}));
+    EXPECT_EQ(SceneProbe::ropeOriginB(c), (Point{341, 614}));
 }
 
 TEST(Combo, APairIsIntroducedOnItsTimeline) {
@@ -173,19 +175,23 @@ TEST(Combo, APairIsIntroducedOnItsTimeline) {
     auto& c = run.combo();
     const double restY = Combo::charY("cb-part-m00-0");
     const auto act = AppMan::ref().activityForKey("combo");
-    EXPECT_EQ(c.charB->color(), act->cursiveGuideCol);
-    auto seen = firstTimes(
-        run,
-        {{"vowel sound", [] { return AudioMan::ref().isSoundPlaying("c01"); }},
-         {"vowel slides", [&] { return c.charB->x() != 512; }},
-         {"vowel in place", [&] { return c.charB->x() == 683; }},
-         {"and", [] { return AudioMan::ref().isSoundPlaying("combo-and"); }},
-         {"consonant up", [&] { return c.charA && c.charA->visible() && c.charA->y() == restY; }},
-         {"consonant sound", [] { return AudioMan::ref().isSoundPlaying("c10"); }},
-         {"arrows", [&] { return c.arrows != nullptr; }},
-         {"prompt", [] { return AudioMan::ref().isSoundPlaying("combo-prompt"); }},
-         {"sling open", [&] { return c.takesTouches(); }}},
-        5);
+    EXPECT_EQ(SceneProbe::charB(c)->color(), act->cursiveGuideCol);
+    auto seen =
+        firstTimes(run,
+                   {{"vowel sound", [] { return AudioMan::ref().isSoundPlaying("c01"); }},
+                    {"vowel slides", [&] { return SceneProbe::charB(c)->x() != 512; }},
+                    {"vowel in place", [&] { return SceneProbe::charB(c)->x() == 683; }},
+                    {"and", [] { return AudioMan::ref().isSoundPlaying("combo-and"); }},
+                    {"consonant up",
+                     [&] {
+                         return SceneProbe::charA(c) && SceneProbe::charA(c)->visible() &&
+                                SceneProbe::charA(c)->y() == restY;
+                     }},
+                    {"consonant sound", [] { return AudioMan::ref().isSoundPlaying("c10"); }},
+                    {"arrows", [&] { return SceneProbe::arrows(c) != nullptr; }},
+                    {"prompt", [] { return AudioMan::ref().isSoundPlaying("combo-prompt"); }},
+                    {"sling open", [&] { return c.takesTouches(); }}},
+                   5);
     const std::map<std::string, double> want = {
         {"vowel sound", 0.7}, {"vowel slides", 1.9}, {"vowel in place", 2.4},
         {"and", 2.4},         {"consonant up", 2.9}, {"consonant sound", 2.9},
@@ -195,7 +201,7 @@ TEST(Combo, APairIsIntroducedOnItsTimeline) {
         EXPECT_NEAR(seen[name], t, 3 * FRAME) << name;
     }
     // The first pulse of an unfinished module's vowel turned it to the finished colour.
-    EXPECT_EQ(c.charB->color(), act->cursiveBrushCol);
+    EXPECT_EQ(SceneProbe::charB(c)->color(), act->cursiveBrushCol);
 }
 
 TEST(Combo, ATapFliesRightAtTheLeastSpeedAndSettlesOnItsFirstHit) {
@@ -204,20 +210,20 @@ TEST(Combo, ATapFliesRightAtTheLeastSpeedAndSettlesOnItsFirstHit) {
     auto& c = run.combo();
     run.app.tap(SLING_X, SLING_Y);
     const double released = run.app.now() - FRAME;
-    EXPECT_EQ(c.fireVelX, 2000);
+    EXPECT_EQ(SceneProbe::fireVelX(c), 2000);
     EXPECT_FALSE(AudioMan::ref().isSoundPlaying("combo-stretch"));
     EXPECT_TRUE(AudioMan::ref().isSoundPlaying("combo-release"));
-    ASSERT_TRUE(run.app.runUntil([&] { return c.fireVelX < 0; }, 2));
+    ASSERT_TRUE(run.app.runUntil([&] { return SceneProbe::fireVelX(c) < 0; }, 2));
     const double hitAt = run.app.now() - FRAME;
-    EXPECT_EQ(c.fireVelX, -1000);
+    EXPECT_EQ(SceneProbe::fireVelX(c), -1000);
     EXPECT_TRUE(AudioMan::ref().isSoundPlaying("combo-wall-hit"));
-    EXPECT_FALSE(c.charA->visible());
-    EXPECT_TRUE(c.charC->visible());
-    ASSERT_TRUE(c.tw[0]);
-    EXPECT_NEAR(c.tw[0]->totalTime(), 2.2 * (hitAt - released), 2.2 * 2 * FRAME);
+    EXPECT_FALSE(SceneProbe::charA(c)->visible());
+    EXPECT_TRUE(SceneProbe::charC(c)->visible());
+    ASSERT_TRUE(SceneProbe::tw(c)[0]);
+    EXPECT_NEAR(SceneProbe::tw(c)[0]->totalTime(), 2.2 * (hitAt - released), 2.2 * 2 * FRAME);
     // The letter settles in the middle, then the equation is laid out about it.
-    ASSERT_TRUE(run.app.runUntil([&] { return c.charA->visible(); }, 4));
-    EXPECT_EQ(c.charC->x(), 512);
+    ASSERT_TRUE(run.app.runUntil([&] { return SceneProbe::charA(c)->visible(); }, 4));
+    EXPECT_EQ(SceneProbe::charC(c)->x(), 512);
 }
 
 namespace {
@@ -242,34 +248,33 @@ TEST(Combo, BouncesHalveTheSpeedUntilTheJoinedLetterSettles) {
         ComboRun run;
         ASSERT_TRUE(run.waitForSling());
         auto& c = run.combo();
-        c.charB->setX(683);
-        auto flier = f.joined ? c.charC : c.charA;
+        SceneProbe::charB(c)->setX(683);
+        auto flier = f.joined ? SceneProbe::charC(c) : SceneProbe::charA(c);
         flier->setPosition(f.startX, flier->y());
         flier->setVisible(true);
-        c.fireTarget = flier;
-        c.fireTargetW = flier->width();
-        c.fireVelX = f.velocity;
-        c.dragCharOrigin = {341, c.charA->y()};
+        SceneProbe::setFlight(c, flier, flier->width(), f.velocity);
+        SceneProbe::setDragCharOrigin(c, {341, SceneProbe::charA(c)->y()});
         std::vector<double> rebounds, hitTimes;
         int mergedAt = -1;
         double t = 0, lastHit = 0;
-        while (!c.tw[0] && t < 10) {
-            const double before = c.fireVelX;
+        while (!SceneProbe::tw(c)[0] && t < 10) {
+            const double before = SceneProbe::fireVelX(c);
             c.loop(FRAME);
             t += FRAME;
-            if (mergedAt < 0 && !f.joined && c.fireTarget == c.charC)
+            if (mergedAt < 0 && !f.joined && SceneProbe::fireTarget(c) == SceneProbe::charC(c))
                 mergedAt = int(rebounds.size());
-            if (c.fireVelX != before) {
-                rebounds.push_back(c.fireVelX);
+            if (SceneProbe::fireVelX(c) != before) {
+                rebounds.push_back(SceneProbe::fireVelX(c));
                 hitTimes.push_back(t);
             }
         }
         EXPECT_EQ(rebounds, f.rebounds) << f.name;
         EXPECT_EQ(mergedAt, f.mergedBeforeHit) << f.name;
-        ASSERT_TRUE(c.tw[0]) << f.name;
+        ASSERT_TRUE(SceneProbe::tw(c)[0]) << f.name;
         ASSERT_GE(hitTimes.size(), 2u);
         lastHit = hitTimes[hitTimes.size() - 2];
-        EXPECT_NEAR(c.tw[0]->totalTime(), 2.2 * (hitTimes.back() - lastHit), 1e-9) << f.name;
+        EXPECT_NEAR(SceneProbe::tw(c)[0]->totalTime(), 2.2 * (hitTimes.back() - lastHit), 1e-9)
+            << f.name;
     }
 }
 
@@ -277,7 +282,7 @@ TEST(Combo, APressOffTheDragBandStartsNoPull) {
     ComboRun run;
     ASSERT_TRUE(run.waitForSling());
     auto& c = run.combo();
-    const double x = c.charA->x();
+    const double x = SceneProbe::charA(c)->x();
     for (double y : {H / 5 - 1, 4 * H / 5 + 1}) {
         run.app.touch(int(runtime::TouchPhase::Began), SLING_X, y);
         run.app.step();
@@ -285,9 +290,9 @@ TEST(Combo, APressOffTheDragBandStartsNoPull) {
         run.app.step();
         run.app.touch(int(runtime::TouchPhase::Ended), 100, SLING_Y);
         run.app.step();
-        EXPECT_FALSE(c.inDrag);
-        EXPECT_EQ(c.charA->x(), x);
-        EXPECT_EQ(c.fireTarget, nullptr);
+        EXPECT_FALSE(SceneProbe::inDrag(c));
+        EXPECT_EQ(SceneProbe::charA(c)->x(), x);
+        EXPECT_EQ(SceneProbe::fireTarget(c), nullptr);
         EXPECT_TRUE(c.takesTouches());
     }
 }
@@ -306,22 +311,23 @@ TEST(Combo, ThePullFollowsTheFingerToTheStageEdges) {
         ComboRun run;
         ASSERT_TRUE(run.waitForSling());
         auto& c = run.combo();
-        const double x0 = c.charA->x(), half = c.charA->width() / 2;
+        const double x0 = SceneProbe::charA(c)->x(), half = SceneProbe::charA(c)->width() / 2;
         run.app.touch(int(runtime::TouchPhase::Began), from, SLING_Y);
         run.app.step();
         run.app.touch(int(runtime::TouchPhase::Moved), to, SLING_Y + 100);
         run.app.step();
-        EXPECT_TRUE(std::isfinite(c.charA->x())) << name;
-        EXPECT_EQ(c.charA->y(), c.dragCharOrigin.y) << name;
+        EXPECT_TRUE(std::isfinite(SceneProbe::charA(c)->x())) << name;
+        EXPECT_EQ(SceneProbe::charA(c)->y(), SceneProbe::dragCharOrigin(c).y) << name;
         if (from == SLING_X && to == 0) {
-            EXPECT_NEAR(c.charA->x(), x0 - 0.6 * (x0 - half), 1e-9);
+            EXPECT_NEAR(SceneProbe::charA(c)->x(), x0 - 0.6 * (x0 - half), 1e-9);
         } else if (from == SLING_X && to == W) {
-            EXPECT_NEAR(c.charA->x() + half, c.charB->x() - c.charB->width() / 2, 1e-9);
+            EXPECT_NEAR(SceneProbe::charA(c)->x() + half,
+                        SceneProbe::charB(c)->x() - SceneProbe::charB(c)->width() / 2, 1e-9);
         }
         run.app.touch(int(runtime::TouchPhase::Ended), to, SLING_Y);
         run.app.step();
-        EXPECT_TRUE(std::isfinite(c.fireVelX)) << name;
-        EXPECT_GE(std::abs(c.fireVelX), 2000) << name;
+        EXPECT_TRUE(std::isfinite(SceneProbe::fireVelX(c))) << name;
+        EXPECT_GE(std::abs(SceneProbe::fireVelX(c)), 2000) << name;
     }
 }
 
@@ -332,25 +338,29 @@ TEST(Combo, TheEquationIsReadStepByStepEvenWhenAFramePassesSeveralMarks) {
     run.app.tap(SLING_X, SLING_Y);
     // The reading's counter runs for 4 s.
     ASSERT_TRUE(run.app.runUntil(
-        [&] { return c.charA->visible() && c.tw[0] && c.tw[0]->totalTime() == 4; }, 6));
-    EXPECT_EQ(c.revealBStep, 0u);
-    EXPECT_EQ(c.charA->x(), std::round(c.charA->x()));
+        [&] {
+            return SceneProbe::charA(c)->visible() && SceneProbe::tw(c)[0] &&
+                   SceneProbe::tw(c)[0]->totalTime() == 4;
+        },
+        6));
+    EXPECT_EQ(SceneProbe::revealBStep(c), 0u);
+    EXPECT_EQ(SceneProbe::charA(c)->x(), std::round(SceneProbe::charA(c)->x()));
     // One frame of 2.5 s passes the marks at 0.8, 1.6 and 2.4 s.
     display::Juggler::main().advanceTime(2.5);
-    EXPECT_EQ(c.revealBStep, 3u);
+    EXPECT_EQ(SceneProbe::revealBStep(c), 3u);
     auto& audio = AudioMan::ref();
     EXPECT_TRUE(audio.isSoundPlaying("c10"));      // 1: the consonant
     EXPECT_TRUE(audio.isSoundQueued("combo-and")); // 2: the plus, after 0.2 s
     EXPECT_TRUE(audio.isSoundPlaying("c01"));      // 3: the vowel
     EXPECT_FALSE(audio.isSoundQueuedOrPlaying("combo-makes"));
-    EXPECT_TRUE(c.plusIcon->visible());
+    EXPECT_TRUE(SceneProbe::plusIcon(c)->visible());
     display::Juggler::main().advanceTime(2);
-    EXPECT_EQ(c.revealBStep, 5u);
+    EXPECT_EQ(SceneProbe::revealBStep(c), 5u);
     EXPECT_TRUE(audio.isSoundQueuedOrPlaying("combo-makes"));
     EXPECT_TRUE(audio.isSoundQueuedOrPlaying("m00-c-0"));
-    EXPECT_TRUE(c.eqIcon->visible());
+    EXPECT_TRUE(SceneProbe::eqIcon(c)->visible());
     // The equation ends, its letters drop, and the next pair comes.
-    ASSERT_TRUE(run.app.runUntil([&] { return c.pairIndex == 1; }, 6));
+    ASSERT_TRUE(run.app.runUntil([&] { return SceneProbe::pairIndex(c) == 1; }, 6));
     EXPECT_TRUE(run.waitForSling());
     EXPECT_FALSE(audio.isSoundPlaying("combo-prompt"));
 }
@@ -362,26 +372,27 @@ TEST(Combo, LyricLinesFollowTheClockWithEffectsOff) {
     run.skipToSong();
     EXPECT_TRUE(run.app.current()->sceneClass() == Scenes::SCENE_COMBO);
     EXPECT_TRUE(AppMan::ref().moduleForKey("m00")->complete());
-    EXPECT_TRUE(c.moduleCompletedForFirstTime);
-    EXPECT_EQ(c.totalLines, 6u);
-    EXPECT_EQ(c.songChannel, nullptr);
-    EXPECT_TRUE(c.redisableSFX);
-    EXPECT_TRUE(c.audioBtnThrobWrapper->visible());
-    const auto times = c.lineTimes;
+    EXPECT_TRUE(SceneProbe::moduleCompletedForFirstTime(c));
+    EXPECT_EQ(SceneProbe::totalLines(c), 6u);
+    EXPECT_EQ(SceneProbe::songChannel(c), nullptr);
+    EXPECT_TRUE(SceneProbe::redisableSFX(c));
+    EXPECT_TRUE(SceneProbe::audioBtnThrobWrapper(c)->visible());
+    const auto times = SceneProbe::lineTimes(c);
     for (std::size_t i = 1; i + 1 < times.size(); ++i) {
-        ASSERT_TRUE(run.app.runUntil([&] { return c.songPos >= times[i] - 0.05; }, 30));
-        EXPECT_EQ(c.lineIndex, int(i) - 1);
-        ASSERT_TRUE(run.app.runUntil([&] { return c.songPos >= times[i] + 0.05; }, 1));
-        EXPECT_EQ(c.lineIndex, int(i));
+        ASSERT_TRUE(
+            run.app.runUntil([&] { return SceneProbe::songPos(c) >= times[i] - 0.05; }, 30));
+        EXPECT_EQ(SceneProbe::lineIndex(c), int(i) - 1);
+        ASSERT_TRUE(run.app.runUntil([&] { return SceneProbe::songPos(c) >= times[i] + 0.05; }, 1));
+        EXPECT_EQ(SceneProbe::lineIndex(c), int(i));
     }
     // The current line glides into the middle of the stage.
     run.app.step(int(Combo::INTERLINE_TRANSITION_DUR / FRAME) + 2);
-    EXPECT_EQ(c.lineWrapper->y(), std::round(H / 2 - 124 * 5));
-    EXPECT_EQ(c.songLines[5]->scaleX(), 1);
-    EXPECT_EQ(c.songLines[4]->scaleX(), Combo::MIN_LINE_SCALE);
-    EXPECT_EQ(c.songLines[2]->alpha(), 0);
+    EXPECT_EQ(SceneProbe::lineWrapper(c)->y(), std::round(H / 2 - 124 * 5));
+    EXPECT_EQ(SceneProbe::songLines(c)[5]->scaleX(), 1);
+    EXPECT_EQ(SceneProbe::songLines(c)[4]->scaleX(), Combo::MIN_LINE_SCALE);
+    EXPECT_EQ(SceneProbe::songLines(c)[2]->alpha(), 0);
     ASSERT_TRUE(run.app.runUntil([&] { return run.app.nextName() == "CursiveMenu"; }, 10));
-    EXPECT_NEAR(c.songPos, times.back(), 2 * FRAME);
+    EXPECT_NEAR(SceneProbe::songPos(c), times.back(), 2 * FRAME);
     const auto& cfg = Navi::ref().next()->configData;
     EXPECT_EQ(cfg["completedModuleKey"], "m00");
     EXPECT_EQ(cfg["moduleCompletedForFirstTime"], true);
@@ -394,18 +405,19 @@ TEST(Combo, LyricLinesFollowTheSongChannelsPosition) {
     ASSERT_TRUE(run.waitForSling());
     auto& c = run.combo();
     run.skipToSong();
-    EXPECT_FALSE(c.audioBtnThrobWrapper->visible());
+    EXPECT_FALSE(SceneProbe::audioBtnThrobWrapper(c)->visible());
     auto fake = run.fakeSongChannel();
-    const std::vector<std::pair<double, int>> marks = {{0, 0},
-                                                       {1000 * c.lineTimes[2] + 10, 2},
-                                                       {1000 * c.lineTimes[1] + 10, 1},
-                                                       {1000 * c.lineTimes[6], 5},
-                                                       {1000 * c.lineTimes[6] + 5000, 5}};
+    const std::vector<std::pair<double, int>> marks = {
+        {0, 0},
+        {1000 * SceneProbe::lineTimes(c)[2] + 10, 2},
+        {1000 * SceneProbe::lineTimes(c)[1] + 10, 1},
+        {1000 * SceneProbe::lineTimes(c)[6], 5},
+        {1000 * SceneProbe::lineTimes(c)[6] + 5000, 5}};
     for (const auto& [ms, line] : marks) {
         fake->pos = ms;
         run.app.step();
-        EXPECT_EQ(c.songPos, ms / 1000);
-        EXPECT_EQ(c.lineIndex, line) << ms;
+        EXPECT_EQ(SceneProbe::songPos(c), ms / 1000);
+        EXPECT_EQ(SceneProbe::lineIndex(c), line) << ms;
     }
     // Only the channel ends the song.
     EXPECT_EQ(run.app.nextName(), "");
@@ -418,7 +430,7 @@ TEST(Combo, WithSoundOnTheSongEndsWhenItsChannelEnds) {
     ASSERT_TRUE(run.waitForSling());
     auto& c = run.combo();
     run.skipToSong();
-    const auto channel = c.songChannel;
+    const auto channel = SceneProbe::songChannel(c);
     ASSERT_TRUE(channel);
     const double length = AudioMan::ref().getSoundLength("m00-song", c.assets.get());
     ASSERT_GT(length, 1);
@@ -426,7 +438,7 @@ TEST(Combo, WithSoundOnTheSongEndsWhenItsChannelEnds) {
     ASSERT_TRUE(run.app.runUntil([&] { return !channel->playing(); }, length + 1));
     const double ended = run.app.now();
     EXPECT_NEAR(ended - start, length, 2 * FRAME) << "played to its end";
-    EXPECT_EQ(c.songChannel, nullptr);
+    EXPECT_EQ(SceneProbe::songChannel(c), nullptr);
     ASSERT_TRUE(run.app.runUntil([&] { return run.app.nextName() == "CursiveMenu"; }, 3));
     EXPECT_NEAR(run.app.now() - ended, Combo::INTERLINE_TRANSITION_DUR, 2 * FRAME);
     const auto& cfg = Navi::ref().next()->configData;
@@ -451,15 +463,15 @@ TEST(Combo, TheAudioButtonPlaysThisSongAloneAndEveryExitRestoresTheSwitch) {
         run.app.step(30);
         c.onAudioBtn();
         EXPECT_FALSE(AudioMan::ref().sfxEnabled());
-        ASSERT_TRUE(run.app.runUntil([&] { return c.audioBtnEnabled; }, 2));
+        ASSERT_TRUE(run.app.runUntil([&] { return SceneProbe::audioBtnEnabled(c); }, 2));
         c.onAudioBtn();
         EXPECT_TRUE(AudioMan::ref().sfxEnabled());
-        EXPECT_FALSE(c.audioBtnEnabled);
+        EXPECT_FALSE(SceneProbe::audioBtnEnabled(c));
         // The lyrics fade out and the song starts again, with sound.
-        ASSERT_TRUE(run.app.runUntil([&] { return c.lineWrapper->alpha() == 0; }, 2));
+        ASSERT_TRUE(run.app.runUntil([&] { return SceneProbe::lineWrapper(c)->alpha() == 0; }, 2));
         run.app.step();
-        EXPECT_LT(c.songPos, 0.05);
-        EXPECT_TRUE(c.sfxEnabled);
+        EXPECT_LT(SceneProbe::songPos(c), 0.05);
+        EXPECT_TRUE(SceneProbe::sfxEnabled(c));
         auto fake = run.fakeSongChannel();
         fake->pos = 3000;
         run.app.step();
@@ -497,10 +509,10 @@ TEST(Combo, BackDuringTheFlightStopsItWhereItIs) {
     run.app.step(3);
     runtime::Runtime::ref().backKey();
     run.app.step();
-    ASSERT_TRUE(c.fireTarget);
-    const double x = c.fireTarget->x();
+    ASSERT_TRUE(SceneProbe::fireTarget(c));
+    const double x = SceneProbe::fireTarget(c)->x();
     run.app.step(10);
-    EXPECT_EQ(c.fireTarget->x(), x);
+    EXPECT_EQ(SceneProbe::fireTarget(c)->x(), x);
     EXPECT_FALSE(c.takesTouches());
     ASSERT_TRUE(run.app.runUntilArrived("CursiveMenu", 3));
     const auto* info = Navi::ref().current();
@@ -520,8 +532,8 @@ TEST(Combo, TakesOverTheLetterThatTheMenuFliesIn) {
     auto* next = dynamic_cast<Combo*>(Navi::ref().next()->scene.get());
     ASSERT_TRUE(next) << typeid(*Navi::ref().next()->scene).name();
     auto& combo = *next;
-    ASSERT_TRUE(run.app.runUntil([&] { return combo.charB != nullptr; }, 2));
-    EXPECT_FALSE(combo.charB->visible());
+    ASSERT_TRUE(run.app.runUntil([&] { return SceneProbe::charB(combo) != nullptr; }, 2));
+    EXPECT_FALSE(SceneProbe::charB(combo)->visible());
     EXPECT_FALSE(combo.getChildByName("common-back-btn-ui")->visible());
     std::shared_ptr<display::DisplayObject> flown;
     ASSERT_TRUE(run.app.runUntil(
@@ -540,9 +552,9 @@ TEST(Combo, TakesOverTheLetterThatTheMenuFliesIn) {
     EXPECT_EQ(lastY, Combo::charY("cb-txt-m00"));
     EXPECT_EQ(lastScale, Combo::CHAR_RESTING_SCALE);
     EXPECT_EQ(Combo::charY("cb-txt-m00"), Combo::charY("cb-char-m00"));
-    EXPECT_TRUE(combo.charB->visible());
-    EXPECT_EQ(combo.charB->x(), lastX);
-    EXPECT_EQ(combo.charB->y(), lastY);
+    EXPECT_TRUE(SceneProbe::charB(combo)->visible());
+    EXPECT_EQ(SceneProbe::charB(combo)->x(), lastX);
+    EXPECT_EQ(SceneProbe::charB(combo)->y(), lastY);
     EXPECT_TRUE(combo.getChildByName("common-back-btn-ui")->visible());
     EXPECT_EQ(ConstantHolder::ref().numChildren(), 0);
 }
@@ -558,9 +570,9 @@ TEST(Combo, AFinishedModuleShowsItsVowelFinishedAndEarnsNoNewBadge) {
     ComboRun run(true, dataDir);
     auto& c = run.combo();
     const auto act = AppMan::ref().activityForKey("combo");
-    EXPECT_EQ(c.charB->color(), act->cursiveBrushCol);
+    EXPECT_EQ(SceneProbe::charB(c)->color(), act->cursiveBrushCol);
     ASSERT_TRUE(run.waitForSling());
-    EXPECT_EQ(c.charB->color(), act->cursiveBrushCol);
+    EXPECT_EQ(SceneProbe::charB(c)->color(), act->cursiveBrushCol);
     run.skipToSong();
-    EXPECT_FALSE(c.moduleCompletedForFirstTime);
+    EXPECT_FALSE(SceneProbe::moduleCompletedForFirstTime(c));
 }

@@ -10,6 +10,7 @@
 
 #include "tests/support/AssetFixtures.hpp"
 #include "tests/support/LayoutRecord.hpp"
+#include "tests/support/SceneProbe.hpp"
 #include "tests/support/TestPaths.hpp"
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@ namespace cursivefixture {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using testsupport::SceneProbe;
 
 namespace {
 
@@ -303,13 +305,13 @@ Cursive& TraceRun::scene() const {
 }
 
 bool TraceRun::runUntilInputOpen(double maxSeconds) {
-    return app->runUntil([&] { return scene().cursiveDrawingMode; }, maxSeconds);
+    return app->runUntil([&] { return SceneProbe::cursiveDrawingMode(scene()); }, maxSeconds);
 }
 
 void TraceRun::traceStroke(double jitter) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> off(-jitter, jitter);
-    const auto dots = scene().dots;
+    const auto dots = SceneProbe::dots(scene());
     for (size_t i = 0; i < dots.size(); ++i) {
         const auto phase = i == 0                 ? runtime::TouchPhase::Began
                            : i + 1 == dots.size() ? runtime::TouchPhase::Ended
@@ -322,9 +324,9 @@ void TraceRun::traceStroke(double jitter) {
 bool TraceRun::traceAll(double jitter, double maxSeconds) {
     const double end = app->now() + maxSeconds;
     // The outro starts at the completion.
-    auto completed = [&] { return scene().exitToMenuAfterNextPlotLineSeq; };
+    auto completed = [&] { return SceneProbe::exitToMenuAfterNextPlotLineSeq(scene()); };
     while (app->now() < end) {
-        if (!app->runUntil([&] { return scene().cursiveDrawingMode || completed(); },
+        if (!app->runUntil([&] { return SceneProbe::cursiveDrawingMode(scene()) || completed(); },
                            end - app->now()))
             return false;
         if (completed()) return true;

@@ -9,6 +9,7 @@
 #include "platform/display/MeshBatch.hpp"
 #include "platform/skeleton/SkeletonAnimation.hpp"
 #include "tests/content/scenes/CursiveFixture.hpp"
+#include "tests/support/SceneProbe.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 
 namespace {
 
+using testsupport::SceneProbe;
 using namespace cursivefixture;
 
 // A tween starts with the frame after its call and a moment is seen a frame late.
@@ -60,15 +62,21 @@ TEST(CursiveIntro, ALetterWithInformationWordAndFeatureFirstOpened) {
     run.open();
     auto& s = run.scene();
     double spawnY = 0;
-    Timeline t(run, {"c05", "c05-info", "cursive-is-for", "c05-word", "cursive-prompt"},
-               {{"anim spawned", [&] { return s.sprite && (spawnY = s.sprite->y(), true); }},
-                {"anim dropping", [&] { return s.sprite && s.sprite->y() > spawnY; }},
-                {"guide hidden", [&] { return !s.guide->visible(); }},
-                {"word fading out", [&] { return run.since() > 7 && s.word->alpha() < 1; }},
-                {"word hidden", [&] { return run.since() > 6 && !s.word->visible(); }},
-                {"first stroke", [&] { return s.strokeIndex == 0; }},
-                {"dots growing", [&] { return !s.dotImgs.empty() && s.dotImgs[0]->scaleX() > 0; }}},
-               13);
+    Timeline t(
+        run, {"c05", "c05-info", "cursive-is-for", "c05-word", "cursive-prompt"},
+        {{"anim spawned",
+          [&] { return SceneProbe::sprite(s) && (spawnY = SceneProbe::sprite(s)->y(), true); }},
+         {"anim dropping",
+          [&] { return SceneProbe::sprite(s) && SceneProbe::sprite(s)->y() > spawnY; }},
+         {"guide hidden", [&] { return !SceneProbe::guide(s)->visible(); }},
+         {"word fading out", [&] { return run.since() > 7 && SceneProbe::word(s)->alpha() < 1; }},
+         {"word hidden", [&] { return run.since() > 6 && !SceneProbe::word(s)->visible(); }},
+         {"first stroke", [&] { return SceneProbe::strokeIndex(s) == 0; }},
+         {"dots growing",
+          [&] {
+              return !SceneProbe::dotImgs(s).empty() && SceneProbe::dotImgs(s)[0]->scaleX() > 0;
+          }}},
+        13);
     EXPECT_NEAR(t.play("c05"), 0.3, TOL);
     EXPECT_NEAR(t.play("c05-info"), 1.3, TOL);
     EXPECT_NEAR(t.play("c05", 1), 4.1, TOL);
@@ -107,9 +115,10 @@ TEST_P(CursivePlainIntro, StepsFollowTheirDelays) {
     auto& s = run.scene();
     const std::string noWord = m.key + "-no-word";
     Timeline t(run, {GetParam().name, noWord},
-               {{"guide hidden", [&] { return !s.guide->visible(); }},
-                {"letter grows", [&] { return run.since() > 2 && s.character->scaleX() > 1.0001; }},
-                {"first stroke", [&] { return s.strokeIndex == 0; }}},
+               {{"guide hidden", [&] { return !SceneProbe::guide(s)->visible(); }},
+                {"letter grows",
+                 [&] { return run.since() > 2 && SceneProbe::character(s)->scaleX() > 1.0001; }},
+                {"first stroke", [&] { return SceneProbe::strokeIndex(s) == 0; }}},
                6);
     EXPECT_NEAR(t.play(GetParam().name), 0.3, TOL);
     EXPECT_NEAR(t.moment("guide hidden"), 1.5, TOL);
@@ -148,24 +157,28 @@ TEST_P(CursiveOutro, ThePraisedDrawingRunsThePresentationAndFliesToItsSlot) {
     }
     run.open();
     if (retraced) {
-        ASSERT_TRUE(run.app->runUntil([&] { return run.scene().restartEnabled; }, 30));
+        ASSERT_TRUE(run.app->runUntil([&] { return SceneProbe::restartEnabled(run.scene()); }, 30));
         run.app->step(40); // the restart button has grown in
-        run.app->tap(run.scene().restartBtn->x(), run.scene().restartBtn->y());
+        run.app->tap(SceneProbe::restartBtn(run.scene())->x(),
+                     SceneProbe::restartBtn(run.scene())->y());
     }
     ASSERT_TRUE(run.traceAll());
     auto& s = run.scene();
     const double done = run.since();
-    auto canvas = s.drawCanvas;
+    auto canvas = SceneProbe::drawCanvas(s);
     Timeline t(
         run, {"c05"},
-        {{"guide fading", [&] { return s.guide->alpha() < 1; }},
-         {"guide gone", [&] { return s.guide->alpha() == 0; }},
+        {{"guide fading", [&] { return SceneProbe::guide(s)->alpha() < 1; }},
+         {"guide gone", [&] { return SceneProbe::guide(s)->alpha() == 0; }},
          {"drawing shrinks", [&] { return canvas->scaleX() < 1; }},
          {"drawing at letter size",
-          [&] { return std::abs(canvas->scaleX() - s.guideToCharScale) < 1e-9; }},
+          [&] { return std::abs(canvas->scaleX() - SceneProbe::guideToCharScale(s)) < 1e-9; }},
          {"praise", [] { return anyFeedbackPlaying(); }},
          {"word in brush colour",
-          [&] { return s.word->visible() && s.word->color() == s.activity->cursiveBrushCol; }},
+          [&] {
+              return SceneProbe::word(s)->visible() &&
+                     SceneProbe::word(s)->color() == SceneProbe::activity(s)->cursiveBrushCol;
+          }},
          {"leaving", [&] { return run.app->nextName() == "CursiveMenu"; }}},
         20);
     EXPECT_NEAR(t.moment("guide fading") - done, 0.5, TOL);
@@ -179,12 +192,13 @@ TEST_P(CursiveOutro, ThePraisedDrawingRunsThePresentationAndFliesToItsSlot) {
     // Its drawing flies to the module's slot, at the height it was lifted to.
     EXPECT_EQ(run.menuConfig["completedModuleKey"], "c05");
     EXPECT_EQ(run.menuConfig["moduleCompletedForFirstTime"], !retraced);
-    EXPECT_EQ(run.menuConfig["actKey"], s.activity->key);
-    EXPECT_EQ(run.menuConfig["pageIndex"], s.activity->menuPageIndexForModule(*s.module));
+    EXPECT_EQ(run.menuConfig["actKey"], SceneProbe::activity(s)->key);
+    EXPECT_EQ(run.menuConfig["pageIndex"],
+              SceneProbe::activity(s)->menuPageIndexForModule(*SceneProbe::module(s)));
     ASSERT_TRUE(run.app->runUntilArrived("CursiveMenu"));
     EXPECT_TRUE(canvas->parent() != nullptr);
-    EXPECT_DOUBLE_EQ(canvas->x(), CursiveMenu::centerXForMod(*s.module));
-    EXPECT_DOUBLE_EQ(canvas->y(), CursiveMenu::txtYForMod(*s.module));
+    EXPECT_DOUBLE_EQ(canvas->x(), CursiveMenu::centerXForMod(*SceneProbe::module(s)));
+    EXPECT_DOUBLE_EQ(canvas->y(), CursiveMenu::txtYForMod(*SceneProbe::module(s)));
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstAndAgain, CursiveOutro, testing::Bool(),

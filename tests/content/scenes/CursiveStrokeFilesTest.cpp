@@ -10,6 +10,7 @@
 #include "content/models/PlotData.hpp"
 #include "tests/content/scenes/CursiveFixture.hpp"
 #include "tests/support/CleanState.hpp"
+#include "tests/support/SceneProbe.hpp"
 #include "tests/support/TestPaths.hpp"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 
 namespace {
 
+using testsupport::SceneProbe;
 using namespace cursivefixture;
 using Phase = runtime::TouchPhase;
 
@@ -41,11 +43,11 @@ ModuleSetup packModule(const std::string& key) {
 
 // The stroke's curve on the stage, a point every few samples, ends included.
 std::vector<Point> curveOf(Cursive& s, const GuideDots::Stroke& stroke) {
-    const auto info = DispoHelper::textureInfo(s.guide->name());
+    const auto info = DispoHelper::textureInfo(SceneProbe::guide(s)->name());
     const double f = Scaler::defaultCoordSpaceFactor;
     auto map = [&](const Point& p) {
-        return Point{s.guide->x() + (p.x / 2 - info->x) * f,
-                     s.guide->y() + (p.y / 2 - info->y) * f};
+        return Point{SceneProbe::guide(s)->x() + (p.x / 2 - info->x) * f,
+                     SceneProbe::guide(s)->y() + (p.y / 2 - info->y) * f};
     };
     std::vector<Point> out;
     for (const auto& seg : stroke.segments) {
@@ -66,11 +68,11 @@ std::vector<Point> curveOf(Cursive& s, const GuideDots::Stroke& stroke) {
 
 void follow(TraceRun& run, const std::vector<Point>& curve, double jitter, std::mt19937& rng) {
     std::uniform_real_distribution<double> off(-jitter, jitter);
-    for (size_t i = 0; i < curve.size() && run.scene().cursiveDrawingMode; ++i) {
+    for (size_t i = 0; i < curve.size() && SceneProbe::cursiveDrawingMode(run.scene()); ++i) {
         const auto phase = i == 0 ? Phase::Began : Phase::Moved;
         run.touch(phase, curve[i].x + off(rng), curve[i].y + off(rng));
     }
-    if (run.scene().cursiveDrawingMode)
+    if (SceneProbe::cursiveDrawingMode(run.scene()))
         run.touch(Phase::Ended, curve.back().x + off(rng), curve.back().y + off(rng));
 }
 
@@ -78,13 +80,15 @@ void follow(TraceRun& run, const std::vector<Point>& curve, double jitter, std::
 testing::AssertionResult traceByCurves(TraceRun& run, double jitterFactor) {
     std::mt19937 rng(11);
     auto& s = run.scene();
-    for (size_t k = 0; k < s.strokes.size(); ++k) {
+    for (size_t k = 0; k < SceneProbe::strokes(s).size(); ++k) {
         if (!run.runUntilInputOpen(30))
             return testing::AssertionFailure() << "stroke " << k << " never opened";
-        follow(run, curveOf(s, s.strokes[k]), jitterFactor * s.drawDotRad, rng);
-        if (s.cursiveDrawingMode)
-            return testing::AssertionFailure() << "stroke " << k << " stayed open at dot "
-                                               << s.drawDotCheckIndex << " of " << s.dots.size();
+        follow(run, curveOf(s, SceneProbe::strokes(s)[k]), jitterFactor * SceneProbe::drawDotRad(s),
+               rng);
+        if (SceneProbe::cursiveDrawingMode(s))
+            return testing::AssertionFailure()
+                   << "stroke " << k << " stayed open at dot " << SceneProbe::drawDotCheckIndex(s)
+                   << " of " << SceneProbe::dots(s).size();
     }
     return testing::AssertionSuccess();
 }
@@ -101,14 +105,14 @@ protected:
 // A scribble that keeps farther than the near radius from every dot of the first stroke.
 void scribble(TraceRun& run) {
     auto& s = run.scene();
-    const double away = 3 * s.drawDotRad + 1;
+    const double away = 3 * SceneProbe::drawDotRad(s) + 1;
     std::mt19937 rng(5);
     std::uniform_real_distribution<double> x(0, Scaler::stageW), y(0, Scaler::stageH);
     int fed = 0;
     for (int tries = 0; fed < 100 && tries < 20000; ++tries) {
         const Point p{x(rng), y(rng)};
         bool far = true;
-        for (const auto& d : s.dots)
+        for (const auto& d : SceneProbe::dots(s))
             far = far && std::hypot(p.x - d.x, p.y - d.y) > away;
         if (!far) continue;
         run.touch(fed == 0 ? Phase::Began : fed == 99 ? Phase::Ended : Phase::Moved, p.x, p.y);
@@ -123,12 +127,12 @@ TEST_P(StrokeFile, AScribbleChecksNothingAndTheCurvesTracedCompleteIt) {
     ASSERT_TRUE(run->runUntilInputOpen(30));
     auto& s = run->scene();
     scribble(*run);
-    EXPECT_EQ(s.drawDotCheckIndex, -1);
-    EXPECT_TRUE(s.plotData->pts.empty());
-    EXPECT_TRUE(s.cursiveDrawingMode);
+    EXPECT_EQ(SceneProbe::drawDotCheckIndex(s), -1);
+    EXPECT_TRUE(SceneProbe::plotData(s)->pts.empty());
+    EXPECT_TRUE(SceneProbe::cursiveDrawingMode(s));
     EXPECT_TRUE(traceByCurves(*run, 0));
     // The last pop-outs end before the completion.
-    EXPECT_TRUE(run->app->runUntil([&] { return s.module->complete(); }, 2));
+    EXPECT_TRUE(run->app->runUntil([&] { return SceneProbe::module(s)->complete(); }, 2));
 }
 
 TEST_P(StrokeFile, AShakyTraceWithinTheBrushCompletes) {
@@ -136,7 +140,8 @@ TEST_P(StrokeFile, AShakyTraceWithinTheBrushCompletes) {
     open(run, GetParam());
     // Each axis within half the brush radius: never farther than 0.71 radii from the curve.
     EXPECT_TRUE(traceByCurves(*run, 0.5));
-    EXPECT_TRUE(run->app->runUntil([&] { return run->scene().module->complete(); }, 2));
+    EXPECT_TRUE(
+        run->app->runUntil([&] { return SceneProbe::module(run->scene())->complete(); }, 2));
 }
 
 std::vector<std::string> allKeys() {

@@ -16,11 +16,13 @@
 #include "platform/runtime/Runtime.hpp"
 #include "tests/content/scenes/CursiveFixture.hpp"
 #include "tests/support/LeaveCheck.hpp"
+#include "tests/support/SceneProbe.hpp"
 
 #include <gtest/gtest.h>
 
 namespace {
 
+using testsupport::SceneProbe;
 using namespace cursivefixture;
 using Phase = runtime::TouchPhase;
 
@@ -38,11 +40,13 @@ struct Finished {
         EXPECT_TRUE(run.app->runUntilArrived("Splash", 120));
         seedDrawing("c05", entries);
         run.open();
-        EXPECT_TRUE(run.app->runUntil([&] { return s().replayBtnShown; }, 30));
+        EXPECT_TRUE(run.app->runUntil([&] { return SceneProbe::replayBtnShown(s()); }, 30));
         run.app->step(30); // the play button has popped in
     }
     Cursive& s() { return run.scene(); }
-    void tapPlay() { run.app->tap(s().replayBtn->x(), s().replayBtn->y()); }
+    void tapPlay() {
+        run.app->tap(SceneProbe::replayBtn(s())->x(), SceneProbe::replayBtn(s())->y());
+    }
     TraceRun run;
 };
 
@@ -50,7 +54,7 @@ TEST(Cursive, ATracedLetterIsWrittenCompleteWithItsDrawing) {
     TraceRun run(oneStroke());
     run.open();
     ASSERT_TRUE(run.traceAll());
-    const auto traced = run.scene().plotData;
+    const auto traced = SceneProbe::plotData(run.scene());
     runtime::KeyValueStore db(run.app->dataDir + "/store.db");
     EXPECT_EQ(db.get("mod-22-c05", Module::FIELD_COMPLETE), runtime::StoreValue(true));
     auto stored =
@@ -59,8 +63,8 @@ TEST(Cursive, ATracedLetterIsWrittenCompleteWithItsDrawing) {
     EXPECT_EQ(stored->pts, traced->pts);
     EXPECT_EQ(stored->width, Scaler::stageW);
     EXPECT_EQ(stored->height, Scaler::stageH);
-    EXPECT_EQ(stored->strokeRadius, run.scene().drawDotRad);
-    EXPECT_EQ(stored->guideToCharScale, run.scene().guideToCharScale);
+    EXPECT_EQ(stored->strokeRadius, SceneProbe::drawDotRad(run.scene()));
+    EXPECT_EQ(stored->guideToCharScale, SceneProbe::guideToCharScale(run.scene()));
     ASSERT_TRUE(run.app->runUntil([&] { return run.app->nextName() == "CursiveMenu"; }, 30));
     EXPECT_EQ(run.menuConfig["moduleCompletedForFirstTime"], true);
 }
@@ -68,7 +72,7 @@ TEST(Cursive, ATracedLetterIsWrittenCompleteWithItsDrawing) {
 TEST(Cursive, TracingAFinishedModuleAgainReplacesItsDrawing) {
     Finished f;
     const auto old = moduleOf("c05")->plotData();
-    f.run.app->tap(f.s().restartBtn->x(), f.s().restartBtn->y());
+    f.run.app->tap(SceneProbe::restartBtn(f.s())->x(), SceneProbe::restartBtn(f.s())->y());
     ASSERT_TRUE(f.run.traceAll());
     EXPECT_NE(moduleOf("c05")->plotData()->pts, old->pts);
     ASSERT_TRUE(f.run.app->runUntil([&] { return f.run.app->nextName() == "CursiveMenu"; }, 30));
@@ -83,17 +87,19 @@ TEST_P(CursiveReplay, RedrawsTheDrawingInSixAndAHalfSeconds) {
     f.tapPlay();
     const double pressed = f.run.since() - FRAME;
     ASSERT_TRUE(f.s().replaying());
-    const double first = f.run.timeOf([&] { return f.s().drawCanvas->numQuads() > 0; });
+    const double first =
+        f.run.timeOf([&] { return SceneProbe::drawCanvas(f.s())->numQuads() > 0; });
     const double done = f.run.timeOf([&] { return !f.s().replaying(); }, 10);
     // Within an entry's share of the time: entries are drawn in pairs, and the count rounds.
     const double entry = 6.0 / double(GetParam() - 1);
     EXPECT_NEAR(first - pressed, 0.5, 2 * entry + 2 * FRAME);
     EXPECT_NEAR(done - pressed, 6.5, entry + 2 * FRAME);
     display::MeshBatch whole;
-    moduleOf("c05")->plotData()->plotToMesh(whole, *f.s().drawDot, *f.s().drawStroke,
-                                            f.s().drawStrokeNaturalW);
-    EXPECT_EQ(f.s().drawCanvas->numQuads(), whole.numQuads());
-    EXPECT_TRUE(f.run.app->runUntil([&] { return f.s().replayBtnShown; }, 1));
+    moduleOf("c05")->plotData()->plotToMesh(whole, *SceneProbe::drawDot(f.s()),
+                                            *SceneProbe::drawStroke(f.s()),
+                                            SceneProbe::drawStrokeNaturalW(f.s()));
+    EXPECT_EQ(SceneProbe::drawCanvas(f.s())->numQuads(), whole.numQuads());
+    EXPECT_TRUE(f.run.app->runUntil([&] { return SceneProbe::replayBtnShown(f.s()); }, 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, CursiveReplay, testing::Values(50, 500, 5000));
@@ -114,8 +120,8 @@ TEST(Cursive, AReplayOfAnEmptyDrawingEndsAtOnce) {
     Finished f(0);
     f.tapPlay();
     EXPECT_FALSE(f.s().replaying());
-    EXPECT_TRUE(f.s().replayBtnShown);
-    EXPECT_TRUE(f.s().restartEnabled);
+    EXPECT_TRUE(SceneProbe::replayBtnShown(f.s()));
+    EXPECT_TRUE(SceneProbe::restartEnabled(f.s()));
 }
 
 TEST(Cursive, RestartDuringAReplayShrinksTheDrawingAndStartsTheFirstStroke) {
@@ -123,18 +129,19 @@ TEST(Cursive, RestartDuringAReplayShrinksTheDrawingAndStartsTheFirstStroke) {
     f.tapPlay();
     f.run.app->step(60);
     const auto stored = moduleOf("c05")->plotData()->pts;
-    f.run.app->tap(f.s().restartBtn->x(), f.s().restartBtn->y());
+    f.run.app->tap(SceneProbe::restartBtn(f.s())->x(), SceneProbe::restartBtn(f.s())->y());
     const double pressed = f.run.since() - FRAME;
     EXPECT_FALSE(f.s().replaying());
     // The drawing has shrunk away once the guide stands ready, unseen.
-    const double gone =
-        f.run.timeOf([&] { return f.s().guide->visible() && f.s().guide->alpha() == 0; });
-    const double guideIn = f.run.timeOf([&] { return f.s().guide->alpha() == 1; });
-    const double stroke = f.run.timeOf([&] { return f.s().strokeIndex == 0; });
+    const double gone = f.run.timeOf([&] {
+        return SceneProbe::guide(f.s())->visible() && SceneProbe::guide(f.s())->alpha() == 0;
+    });
+    const double guideIn = f.run.timeOf([&] { return SceneProbe::guide(f.s())->alpha() == 1; });
+    const double stroke = f.run.timeOf([&] { return SceneProbe::strokeIndex(f.s()) == 0; });
     EXPECT_NEAR(gone - pressed, 0.7, 2 * FRAME);
     EXPECT_NEAR(guideIn - gone, 0.5, 2 * FRAME);
     EXPECT_NEAR(stroke, guideIn, 2 * FRAME);
-    EXPECT_EQ(f.s().drawCanvas->numQuads(), 0);
+    EXPECT_EQ(SceneProbe::drawCanvas(f.s())->numQuads(), 0);
     EXPECT_TRUE(moduleOf("c05")->complete());
     EXPECT_EQ(moduleOf("c05")->plotData()->pts, stored);
 }
@@ -158,12 +165,12 @@ TEST(Cursive, TakesOverTheLetterTheMenuFlewIn) {
     auto* s = dynamic_cast<Cursive*>(held.get());
     EXPECT_FALSE(s->getChildByName(Cursive::TX_HOME_BTN)->visible());
     EXPECT_FALSE(s->getChildByName(Cursive::TX_BACK_BTN)->visible());
-    EXPECT_FALSE(s->character->visible());
+    EXPECT_FALSE(SceneProbe::character(*s)->visible());
     ASSERT_TRUE(run.app->runUntilArrived("Cursive"));
     EXPECT_EQ(ConstantHolder::ref().numChildren(), 0);
     EXPECT_TRUE(s->getChildByName(Cursive::TX_HOME_BTN)->visible());
     EXPECT_TRUE(s->getChildByName(Cursive::TX_BACK_BTN)->visible());
-    EXPECT_TRUE(s->character->visible());
+    EXPECT_TRUE(SceneProbe::character(*s)->visible());
 }
 
 TEST(Cursive, AModuleKeyThatIsNotATracingModuleIsAnError) {
@@ -228,20 +235,20 @@ void reach(TraceRun& run, State state) {
         break;
     case State::Tracing:
         ASSERT_TRUE(run.runUntilInputOpen());
-        run.touch(Phase::Began, s.dots[0].x, s.dots[0].y);
-        run.touch(Phase::Ended, s.dots[0].x, s.dots[0].y);
+        run.touch(Phase::Began, SceneProbe::dots(s)[0].x, SceneProbe::dots(s)[0].y);
+        run.touch(Phase::Ended, SceneProbe::dots(s)[0].x, SceneProbe::dots(s)[0].y);
         break;
     case State::Outro:
         ASSERT_TRUE(run.traceAll());
         run.app->step(90);
         break;
     case State::ReplayState:
-        ASSERT_TRUE(run.app->runUntil([&] { return s.replayBtnShown; }, 30));
+        ASSERT_TRUE(run.app->runUntil([&] { return SceneProbe::replayBtnShown(s); }, 30));
         break;
     case State::Replaying:
-        ASSERT_TRUE(run.app->runUntil([&] { return s.replayBtnShown; }, 30));
+        ASSERT_TRUE(run.app->runUntil([&] { return SceneProbe::replayBtnShown(s); }, 30));
         run.app->step(30);
-        run.app->tap(s.replayBtn->x(), s.replayBtn->y());
+        run.app->tap(SceneProbe::replayBtn(s)->x(), SceneProbe::replayBtn(s)->y());
         run.app->step(60);
         ASSERT_TRUE(s.replaying());
         break;
@@ -262,7 +269,7 @@ TEST_P(CursiveExits, LeaveFromEveryStateWithoutAFlyingDrawing) {
     run.open();
     reach(run, state);
     auto& s = run.scene();
-    const bool wasComplete = s.module->complete();
+    const bool wasComplete = SceneProbe::module(s)->complete();
     testsupport::LeaveCheck check(s);
     if (exit == Exit::BackKey)
         runtime::Runtime::ref().backKey();
@@ -272,15 +279,17 @@ TEST_P(CursiveExits, LeaveFromEveryStateWithoutAFlyingDrawing) {
     ASSERT_TRUE(run.app->runUntil([&] { return run.app->nextName() == to; }, 2));
     EXPECT_FALSE(runtime::Runtime::ref().quitting());
     if (exit == Exit::Home)
-        EXPECT_EQ(run.homeConfig, (ConfigData{{"selectActivityKey", s.activity->key}}));
+        EXPECT_EQ(run.homeConfig,
+                  (ConfigData{{"selectActivityKey", SceneProbe::activity(s)->key}}));
     else
         EXPECT_EQ(run.menuConfig,
-                  (ConfigData{{"pageIndex", s.activity->menuPageIndexForModule(*s.module)},
-                              {"actKey", s.activity->key}}));
+                  (ConfigData{{"pageIndex", SceneProbe::activity(s)->menuPageIndexForModule(
+                                                *SceneProbe::module(s))},
+                              {"actKey", SceneProbe::activity(s)->key}}));
     ASSERT_TRUE(run.app->runUntilArrived(to));
-    EXPECT_EQ(s.module->complete(), wasComplete);
+    EXPECT_EQ(SceneProbe::module(s)->complete(), wasComplete);
     // Released with the scene, not handed over to the menu.
-    EXPECT_NE(s.drawCanvas->parent(), &ConstantHolder::ref());
+    EXPECT_NE(SceneProbe::drawCanvas(s)->parent(), &ConstantHolder::ref());
     EXPECT_EQ(ConstantHolder::ref().numRegisteredTweens(), 0u);
     run.app->step(120);
     run.held.reset(); // the fixture's hold, the last

@@ -9,6 +9,7 @@
 #include "platform/display/MeshBatch.hpp"
 #include "tests/content/scenes/CursiveFixture.hpp"
 #include "tests/support/CleanState.hpp"
+#include "tests/support/SceneProbe.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 
 namespace {
 
+using testsupport::SceneProbe;
 using namespace cursivefixture;
 using Phase = runtime::TouchPhase;
 
@@ -36,28 +38,30 @@ struct Tracing {
         EXPECT_TRUE(run.runUntilInputOpen());
     }
     Cursive& s() { return run.scene(); }
-    Point dot(int i) { return s().dots.at(size_t(i)); }
+    Point dot(int i) { return SceneProbe::dots(s()).at(size_t(i)); }
     void at(Phase phase, Point p) { run.touch(phase, p.x, p.y); }
-    void tapRestart() { run.app->tap(s().restartBtn->x(), s().restartBtn->y()); }
-    int quads() { return s().drawCanvas->numQuads(); }
-    const std::vector<PlotData::Entry>& pts() { return s().plotData->pts; }
+    void tapRestart() {
+        run.app->tap(SceneProbe::restartBtn(s())->x(), SceneProbe::restartBtn(s())->y());
+    }
+    int quads() { return SceneProbe::drawCanvas(s())->numQuads(); }
+    const std::vector<PlotData::Entry>& pts() { return SceneProbe::plotData(s())->pts; }
     TraceRun run;
 };
 
 TEST(CursiveTracing, AFirstTouchMustBeNearTheStartDot) {
     Tracing t;
-    const double rho = t.s().drawDotRad;
-    EXPECT_EQ(t.s().dots.size(), 5u);
+    const double rho = SceneProbe::drawDotRad(t.s());
+    EXPECT_EQ(SceneProbe::dots(t.s()).size(), 5u);
     t.at(Phase::Began, {t.dot(0).x, t.dot(0).y + 3 * rho + 1});
-    EXPECT_EQ(t.s().drawDotCheckIndex, -1);
+    EXPECT_EQ(SceneProbe::drawDotCheckIndex(t.s()), -1);
     EXPECT_EQ(t.quads(), 0);
     EXPECT_TRUE(t.pts().empty());
-    EXPECT_FALSE(t.s().restartEnabled);
+    EXPECT_FALSE(SceneProbe::restartEnabled(t.s()));
     // Near enough, though not a hit: the start dot is checked off and the point painted.
     t.at(Phase::Moved, {t.dot(0).x, t.dot(0).y + 2 * rho});
-    EXPECT_EQ(t.s().drawDotCheckIndex, 0);
+    EXPECT_EQ(SceneProbe::drawDotCheckIndex(t.s()), 0);
     EXPECT_EQ(t.quads(), 1);
-    EXPECT_TRUE(t.s().restartEnabled);
+    EXPECT_TRUE(SceneProbe::restartEnabled(t.s()));
 }
 
 TEST(CursiveTracing, WhatIsRecordedIsWhatIsPainted) {
@@ -74,7 +78,9 @@ TEST(CursiveTracing, WhatIsRecordedIsWhatIsPainted) {
     EXPECT_EQ(t.quads(), 5); // three dots, two bands
     // The record drawn again stamps the same quads.
     display::MeshBatch again;
-    t.s().plotData->plotToMesh(again, *t.s().drawDot, *t.s().drawStroke, t.s().drawStrokeNaturalW);
+    SceneProbe::plotData(t.s())->plotToMesh(again, *SceneProbe::drawDot(t.s()),
+                                            *SceneProbe::drawStroke(t.s()),
+                                            SceneProbe::drawStrokeNaturalW(t.s()));
     EXPECT_EQ(again.numQuads(), t.quads());
 }
 
@@ -82,8 +88,8 @@ TEST(CursiveTracing, AFingerThatSkipsAheadChecksOffTheDotsPassed) {
     Tracing t;
     t.at(Phase::Began, t.dot(0));
     t.at(Phase::Moved, t.dot(3));
-    EXPECT_EQ(t.s().drawDotCheckIndex, 3);
-    EXPECT_EQ(t.s().drawDotIndex, 3);
+    EXPECT_EQ(SceneProbe::drawDotCheckIndex(t.s()), 3);
+    EXPECT_EQ(SceneProbe::drawDotIndex(t.s()), 3);
     EXPECT_EQ(t.s().numDotOutEntries(), 4u);
 }
 
@@ -92,19 +98,19 @@ TEST(CursiveTracing, ALiftOrAStrayBreaksTheLineButNotTheStroke) {
     t.at(Phase::Began, t.dot(0));
     t.at(Phase::Moved, t.dot(1));
     t.at(Phase::Ended, t.dot(2)); // lifted mid-stroke
-    EXPECT_EQ(t.s().drawDotCheckIndex, 2);
-    EXPECT_TRUE(t.s().cursiveDrawingMode);
+    EXPECT_EQ(SceneProbe::drawDotCheckIndex(t.s()), 2);
+    EXPECT_TRUE(SceneProbe::cursiveDrawingMode(t.s()));
     const size_t before = t.pts().size();
     t.at(Phase::Began, t.dot(3)); // a new mark, no join marker
     ASSERT_EQ(t.pts().size(), before + 2);
     EXPECT_FALSE(t.pts()[before].joinMarker);
-    EXPECT_EQ(t.s().drawDotCheckIndex, 3);
+    EXPECT_EQ(SceneProbe::drawDotCheckIndex(t.s()), 3);
     t.at(Phase::Moved, {t.dot(3).x, 700}); // far from every dot: rejected
-    EXPECT_FALSE(t.s().lastDrawPtWasValid);
+    EXPECT_FALSE(SceneProbe::lastDrawPtWasValid(t.s()));
     t.at(Phase::Moved, t.dot(4));
     EXPECT_FALSE(t.pts()[t.pts().size() - 2].joinMarker);
     // The last dot completes the stroke and closes the input.
-    EXPECT_FALSE(t.s().cursiveDrawingMode);
+    EXPECT_FALSE(SceneProbe::cursiveDrawingMode(t.s()));
 }
 
 TEST(CursiveTracing, RestartMidStrokePopsTheRestNewestFirstThenWipesAndStartsOver) {
@@ -112,10 +118,10 @@ TEST(CursiveTracing, RestartMidStrokePopsTheRestNewestFirstThenWipesAndStartsOve
     t.at(Phase::Began, t.dot(0));
     t.at(Phase::Ended, t.dot(1));
     t.run.app->step(30); // the check-off pop-outs are over
-    const auto drawing = t.s().plotData;
+    const auto drawing = SceneProbe::plotData(t.s());
     const int quads = t.quads();
     ASSERT_GT(quads, 0);
-    auto last = t.s().dotImgs[4], firstUnchecked = t.s().dotImgs[2];
+    auto last = SceneProbe::dotImgs(t.s())[4], firstUnchecked = SceneProbe::dotImgs(t.s())[2];
     t.tapRestart();
     const double pressed = t.run.since() - FRAME;
     const double lastGone = t.run.timeOf([&] { return !last->parent(); });
@@ -128,9 +134,9 @@ TEST(CursiveTracing, RestartMidStrokePopsTheRestNewestFirstThenWipesAndStartsOve
     const double wiped = t.run.timeOf([&] { return t.quads() == 0; });
     EXPECT_NEAR(wiped - wiping, std::min(0.6, 0.001 * 4 * quads), 2 * FRAME);
     ASSERT_TRUE(t.run.runUntilInputOpen());
-    EXPECT_EQ(t.s().strokeIndex, 0);
-    EXPECT_EQ(t.s().dots.size(), 5u);
-    EXPECT_EQ(t.s().plotData, drawing);
+    EXPECT_EQ(SceneProbe::strokeIndex(t.s()), 0);
+    EXPECT_EQ(SceneProbe::dots(t.s()).size(), 5u);
+    EXPECT_EQ(SceneProbe::plotData(t.s()), drawing);
     EXPECT_TRUE(drawing->pts.empty());
 }
 
@@ -138,7 +144,7 @@ TEST(CursiveTracing, RestartMidStrokePopsTheRestNewestFirstThenWipesAndStartsOve
 // scale at once, as at any other time.
 TEST(CursiveTracing, TheRestartButtonShrinksWhenPressedWhileItGrowsIn) {
     Tracing t;
-    auto& btn = *t.s().restartBtn;
+    auto& btn = *SceneProbe::restartBtn(t.s());
     t.at(Phase::Began, t.dot(0));
     t.at(Phase::Ended, t.dot(0));
     t.run.app->step(3);
@@ -154,12 +160,12 @@ TEST(CursiveTracing, RestartDuringCheckOffLetsThePopOutsFinish) {
     Tracing t;
     t.at(Phase::Began, t.dot(0));
     t.at(Phase::Ended, t.dot(3));
-    auto popping = t.s().dotImgs[1];
+    auto popping = SceneProbe::dotImgs(t.s())[1];
     t.tapRestart();
     EXPECT_TRUE(popping->parent());
     EXPECT_TRUE(t.run.timeOf([&] { return !popping->parent(); }, 1) > 0);
     ASSERT_TRUE(t.run.runUntilInputOpen());
-    EXPECT_EQ(t.s().strokeIndex, 0);
+    EXPECT_EQ(SceneProbe::strokeIndex(t.s()), 0);
     EXPECT_EQ(t.quads(), 0);
 }
 
@@ -169,20 +175,20 @@ TEST(CursiveTracing, RestartWhileALaterStrokesDotsRiseTakesThemAwayAtOnce) {
         strokeFile({straightStroke(412, 384, 612, 384), straightStroke(412, 484, 612, 484)});
     Tracing t(m);
     t.run.traceStroke();
-    ASSERT_TRUE(t.run.app->runUntil([&] { return t.s().strokeIndex == 1; }, 5));
+    ASSERT_TRUE(t.run.app->runUntil([&] { return SceneProbe::strokeIndex(t.s()) == 1; }, 5));
     t.run.app->step(10);
     ASSERT_TRUE(t.s().dotsInRunning());
     const int quads = t.quads();
-    auto rising = t.s().dotImgs;
+    auto rising = SceneProbe::dotImgs(t.s());
     t.tapRestart();
     const double pressed = t.run.since() - FRAME;
     for (const auto& img : rising)
         EXPECT_FALSE(img->parent());
-    EXPECT_TRUE(t.s().dots.empty());
+    EXPECT_TRUE(SceneProbe::dots(t.s()).empty());
     const double wiping = t.run.timeOf([&] { return t.quads() < quads; });
     EXPECT_NEAR(wiping - pressed, 0.3, 2 * FRAME);
     ASSERT_TRUE(t.run.runUntilInputOpen());
-    EXPECT_EQ(t.s().strokeIndex, 0);
+    EXPECT_EQ(SceneProbe::strokeIndex(t.s()), 0);
 }
 
 TEST(CursiveTracing, EveryDotOfTheNextStrokeRisesAfterACompletedOne) {
@@ -195,14 +201,14 @@ TEST(CursiveTracing, EveryDotOfTheNextStrokeRisesAfterACompletedOne) {
     bool hinted = false;
     ASSERT_TRUE(t.run.app->runUntil(
         [&] {
-            if (t.s().strokeIndex == 1 && !t.s().dotsInRunning()) return true;
+            if (SceneProbe::strokeIndex(t.s()) == 1 && !t.s().dotsInRunning()) return true;
             hinted = hinted || t.s().hintRunning();
             return false;
         },
         5));
     EXPECT_FALSE(hinted);
     EXPECT_TRUE(t.s().hintRunning());
-    for (const auto& img : t.s().dotImgs)
+    for (const auto& img : SceneProbe::dotImgs(t.s()))
         EXPECT_EQ(img->scaleX(), 1) << img->name();
 }
 
@@ -210,7 +216,7 @@ TEST(CursiveTracing, AnIdleChildIsHintedAtTheNextDot) {
     Tracing t;
     ASSERT_TRUE(t.run.app->runUntil([&] { return t.s().hintRunning(); }, 3));
     const double queued = t.run.since();
-    auto dot0 = t.s().dotImgs[0];
+    auto dot0 = SceneProbe::dotImgs(t.s())[0];
     const double place = std::round(t.dot(0).y);
     const double up = t.run.timeOf([&] { return dot0->y() <= place - 2.5; });
     EXPECT_NEAR(up - queued, 2.5 + 0.15, 2 * FRAME);
@@ -218,11 +224,11 @@ TEST(CursiveTracing, AnIdleChildIsHintedAtTheNextDot) {
     EXPECT_NEAR(down - up, 0.3, 2 * FRAME);
     // A check-off moves the hint on and starts its wait again.
     t.at(Phase::Began, t.dot(0));
-    EXPECT_EQ(t.s().hintIndex, 1);
+    EXPECT_EQ(SceneProbe::hintIndex(t.s()), 1);
     t.run.app->step(int(2.4 / FRAME));
-    EXPECT_EQ(t.s().dotImgs[1]->y(), std::round(t.dot(1).y));
+    EXPECT_EQ(SceneProbe::dotImgs(t.s())[1]->y(), std::round(t.dot(1).y));
     t.run.app->step(int(0.3 / FRAME));
-    EXPECT_LT(t.s().dotImgs[1]->y(), std::round(t.dot(1).y));
+    EXPECT_LT(SceneProbe::dotImgs(t.s())[1]->y(), std::round(t.dot(1).y));
 }
 
 TEST(CursiveTracing, TwelveDotsRiseOneAfterAnotherWhileTheInputOpens) {
@@ -237,13 +243,13 @@ TEST(CursiveTracing, TwelveDotsRiseOneAfterAnotherWhileTheInputOpens) {
     m.strokes = strokeFile({straightStroke(512 - length / 2, 384, 512 + length / 2, 384)});
     TraceRun run(m);
     run.open();
-    ASSERT_TRUE(run.app->runUntil([&] { return run.scene().strokeIndex == 0; }, 10));
+    ASSERT_TRUE(run.app->runUntil([&] { return SceneProbe::strokeIndex(run.scene()) == 0; }, 10));
     const double start = run.since();
     auto& s = run.scene();
-    ASSERT_EQ(s.dots.size(), 12u);
-    auto eleven = s.dotImgs[11];
-    const double place = std::round(s.dots[11].y);
-    const double input = run.timeOf([&] { return s.cursiveDrawingMode; });
+    ASSERT_EQ(SceneProbe::dots(s).size(), 12u);
+    auto eleven = SceneProbe::dotImgs(s)[11];
+    const double place = std::round(SceneProbe::dots(s)[11].y);
+    const double input = run.timeOf([&] { return SceneProbe::cursiveDrawingMode(s); });
     const double grows = run.timeOf([&] { return eleven->scaleX() > 0; });
     EXPECT_FALSE(s.hintRunning());
     const double settled =
@@ -260,12 +266,12 @@ TEST(CursiveTracing, AShapesBrushIsFourFifthsOfALetters) {
     {
         TraceRun letter(fiveDots("c05"));
         letter.open();
-        letterRad = letter.scene().drawDotRad;
+        letterRad = SceneProbe::drawDotRad(letter.scene());
     }
     testsupport::CleanState::reset();
     TraceRun shape(fiveDots("d03"));
     shape.open();
-    EXPECT_NEAR(shape.scene().drawDotRad / letterRad, 0.8, 1e-9);
+    EXPECT_NEAR(SceneProbe::drawDotRad(shape.scene()) / letterRad, 0.8, 1e-9);
 }
 
 } // namespace
