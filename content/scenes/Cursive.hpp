@@ -102,7 +102,7 @@ protected:
 private:
     friend class testsupport::SceneProbe;
 
-    // State the tests read through their probe.
+    // Scene state; the tests read it through their probe.
     std::shared_ptr<CursiveModule> module;
     std::shared_ptr<CursiveActivity> activity;
     std::shared_ptr<Img> guide, character, word;

@@ -3,6 +3,8 @@
 #include "content/scenes/Combo.hpp"
 #include "content/scenes/Cursive.hpp"
 
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <utility>
 #include <vector>
