@@ -2,6 +2,7 @@
 // skins drawn), and the whole frame of the tap drawn with it on the software renderer at the
 // desktop window size. The floor is the same frame without the alert; most of the difference
 // is the software renderer blending the stage-size shield.
+#include "bench/BenchScreen.hpp"
 #include "platform/display/Engine.hpp"
 #include "platform/display/Quad.hpp"
 #include "platform/display/Stage.hpp"
@@ -28,25 +29,12 @@ public:
     }
 };
 
-struct Screen {
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    std::unique_ptr<display::Engine> engine =
-        std::make_unique<display::Engine>(renderer, 1024, 768);
-    ~Screen() {
-        engine.reset();
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
-    }
-};
-
 std::shared_ptr<ui::Alert> showGate() {
     return ui::Alert::show("Ask an adult for help", "Select the number divisible by 7 to continue",
                            {{"12"}, {"21"}, {"34"}, {"45"}});
 }
 
-void frame(Screen& s, bool withAlert) {
+void frame(BenchScreen& s, bool withAlert) {
     auto alert = withAlert ? showGate() : nullptr;
     s.engine->advanceTime(1.0 / 60);
     s.engine->render(true);
@@ -54,7 +42,7 @@ void frame(Screen& s, bool withAlert) {
 }
 
 void BM_GateBuiltAndLaidOut(benchmark::State& state) {
-    Screen screen;
+    BenchScreen screen;
     BenchTheme theme;
     for (auto _ : state)
         showGate()->cancel();
@@ -62,7 +50,7 @@ void BM_GateBuiltAndLaidOut(benchmark::State& state) {
 BENCHMARK(BM_GateBuiltAndLaidOut)->Unit(benchmark::kMillisecond);
 
 void BM_GateShownAndDrawn(benchmark::State& state) {
-    Screen screen;
+    BenchScreen screen;
     BenchTheme theme;
     screen.engine->stage()->addChild(std::make_shared<display::Quad>(1024, 768, 0x007A72));
     bool withAlert = state.range(0) != 0;

@@ -1,4 +1,5 @@
 // Display engine costs on the software renderer at 1024 x 768, each next to its floor.
+#include "bench/BenchScreen.hpp"
 #include "platform/display/AssetManager.hpp"
 #include "platform/display/Engine.hpp"
 #include "platform/display/GpuTexture.hpp"
@@ -24,17 +25,6 @@ using namespace display;
 namespace {
 
 constexpr int W = 1024, H = 768;
-
-struct Screen {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    std::unique_ptr<Engine> engine = std::make_unique<Engine>(renderer, W, H);
-    ~Screen() {
-        engine.reset();
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
-    }
-};
 
 // A 256 x 256 atlas: a soft dot (0..31) and a picture (32..95) with some alpha.
 std::shared_ptr<TextureAtlas> makeAtlas() {
@@ -77,7 +67,7 @@ void buildScene(Stage& stage, const TextureAtlas& atlas) {
 }
 
 void BM_EngineFrame(benchmark::State& state) {
-    Screen s;
+    BenchScreen s;
     auto atlas = makeAtlas();
     buildScene(*s.engine->stage(), *atlas);
     for (auto _ : state)
@@ -88,7 +78,7 @@ void BM_EngineFrame(benchmark::State& state) {
 // The floor: the same triangles with the same texture, worked out once and sent with two
 // direct SDL_RenderGeometry calls (the mesh, the images).
 void BM_FloorDirectGeometry(benchmark::State& state) {
-    Screen s;
+    BenchScreen s;
     auto atlas = makeAtlas();
     auto& stage = *s.engine->stage();
     buildScene(stage, *atlas);
@@ -121,7 +111,7 @@ void BM_FloorDirectGeometry(benchmark::State& state) {
 }
 
 void BM_IdleFrame(benchmark::State& state) {
-    Screen s;
+    BenchScreen s;
     auto atlas = makeAtlas();
     buildScene(*s.engine->stage(), *atlas);
     s.engine->render();
@@ -173,7 +163,7 @@ const AtlasFiles& atlasFiles() {
 
 void BM_AtlasLoad(benchmark::State& state) {
     const auto& f = atlasFiles();
-    Screen s;
+    BenchScreen s;
     for (auto _ : state) {
         AssetManager am(2);
         am.enqueue(f.dir);
@@ -187,7 +177,7 @@ void BM_AtlasLoad(benchmark::State& state) {
 
 void BM_FloorImgLoadAndUpload(benchmark::State& state) {
     const auto& f = atlasFiles();
-    Screen s;
+    BenchScreen s;
     for (auto _ : state) {
         SDL_Surface* surf = IMG_Load(f.png.c_str());
         SDL_Texture* t = SDL_CreateTextureFromSurface(s.renderer, surf);

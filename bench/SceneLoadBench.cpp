@@ -2,6 +2,7 @@
 // worst frame of the load next to the other frames, with the files decoded on the frame loop
 // (threads 0) and on the decode pool's workers (threads 2). Each frame is spaced to 1/60 s of
 // wall time, as in a window, so that the workers have the time between frames.
+#include "bench/BenchScreen.hpp"
 #include "platform/display/AssetManager.hpp"
 #include "platform/display/DecodePool.hpp"
 #include "platform/display/Engine.hpp"
@@ -29,17 +30,6 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int W = 1024, H = 768;
-
-struct Screen {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    std::unique_ptr<Engine> engine = std::make_unique<Engine>(renderer, W, H);
-    ~Screen() {
-        engine.reset();
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
-    }
-};
 
 // The scene's folder: the atlas (noise over tiles, so that it decodes as slowly as art does),
 // its list and the pack's song.
@@ -87,7 +77,7 @@ void BM_SceneLoadFrames(benchmark::State& state) {
     static SceneFiles files;
     runtime::SoundSystem::ref();
     DecodePool::ref().setThreads(int(state.range(0)));
-    Screen screen;
+    BenchScreen screen;
     screen.engine->setFixedClock(false);
     auto layer = movingScene(*screen.engine->stage());
     std::vector<double> loadMs, otherMs;
