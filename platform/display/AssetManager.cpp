@@ -3,6 +3,7 @@
 #include "platform/display/DecodePool.hpp"
 #include "platform/display/DecodedImage.hpp"
 #include "platform/display/Engine.hpp"
+#include "platform/display/GpuTexture.hpp"
 #include "platform/display/Texture.hpp"
 #include "platform/runtime/DecodedSound.hpp"
 #include "platform/runtime/SoundSystem.hpp"
@@ -26,6 +27,7 @@ namespace display {
 // What a worker makes of one file; the frame loop reads it once the job is done.
 struct AssetManager::Prepared {
     DecodedImage image;
+    std::shared_ptr<GpuTexture> gpu; // the image, once it has begun to go up in bands
     std::optional<runtime::DecodedSound> sound;
     bool unreadable = false;
     std::shared_ptr<const nlohmann::json> object;
@@ -100,32 +102,33 @@ template <class Map> std::vector<std::string> namesIn(const Map& m, const std::s
     return out;
 }
 
-// What one frame may spend on loading: wall time, or file bytes on a fixed clock.
-class FrameBudget {
-public:
-    explicit FrameBudget(bool fixed) : fixed_(fixed), start_(std::chrono::steady_clock::now()) {}
-    void charge(const std::string& path) {
-        std::error_code ec;
-        if (auto size = fixed_ ? fs::file_size(path, ec) : 0; !ec) bytes_ += size;
-    }
-    bool spent() const {
-        if (fixed_) return bytes_ >= AssetManager::FRAME_BUDGET_BYTES;
-        return std::chrono::steady_clock::now() - start_ >=
-               std::chrono::duration<double>(AssetManager::FRAME_BUDGET);
-    }
-
-private:
-    bool fixed_;
-    std::chrono::steady_clock::time_point start_;
-    std::uintmax_t bytes_ = 0;
-};
-
 template <class Map> typename Map::mapped_type find(const Map& m, const std::string& name) {
     auto it = m.find(name);
     return it == m.end() ? nullptr : it->second;
 }
 
 } // namespace
+
+// What one frame may spend on loading: wall time, or file bytes on a fixed clock.
+class AssetManager::FrameBudget {
+public:
+    FrameBudget(bool fixed, double seconds)
+        : fixed_(fixed), seconds_(seconds), start_(std::chrono::steady_clock::now()) {}
+    void charge(const std::string& path) {
+        std::error_code ec;
+        if (auto size = fixed_ ? fs::file_size(path, ec) : 0; !ec) bytes_ += size;
+    }
+    bool spent() const {
+        if (fixed_) return bytes_ >= AssetManager::FRAME_BUDGET_BYTES;
+        return std::chrono::steady_clock::now() - start_ >= std::chrono::duration<double>(seconds_);
+    }
+
+private:
+    bool fixed_;
+    double seconds_;
+    std::chrono::steady_clock::time_point start_;
+    std::uintmax_t bytes_ = 0;
+};
 
 AssetManager::AssetManager(double scaleFactor) : scaleFactor_(scaleFactor > 0 ? scaleFactor : 1) {}
 
@@ -252,10 +255,11 @@ bool AssetManager::ready(Loading& l, size_t i) {
 // One frame's share of the work; false once the load has ended.
 bool AssetManager::step() {
     auto keep = loading_;
-    FrameBudget budget(keep->fixedBudget);
+    FrameBudget budget(keep->fixedBudget, frameBudget_);
     Loading& l = *keep;
     const size_t before = l.next;
     while (l.next < l.items.size() && ready(l, l.next)) {
+        if (!uploadBands(l, budget)) break;
         size_t i = l.next++;
         budget.charge(l.items[i].path);
         auto prepared = std::move(l.prepared[i]);
@@ -274,6 +278,24 @@ bool AssetManager::step() {
     loading_.reset();
     if (onProgress) onProgress(1.0);
     return false;
+}
+
+// In a window a picture goes up in bands of rows until the frame's time is spent, so that a
+// large one never holds up a frame; it is handed out only once all of it is up. True when the
+// next file needs no more bands.
+bool AssetManager::uploadBands(Loading& l, const FrameBudget& budget) {
+    SDL_Renderer* renderer = GpuTexture::defaultRenderer();
+    Prepared* p = l.prepared[l.next].get();
+    if (l.fixedBudget || !renderer || !p || p->thrown) return true;
+    if (!p->gpu) {
+        std::error_code ec;
+        if (!p->image.ok() || !fs::is_regular_file(l.items[l.next].path, ec)) return true;
+        p->gpu = std::make_shared<GpuTexture>(p->image.release(), nullptr);
+    }
+    int rows = int(BAND_BYTES / std::uintmax_t(4 * std::max(1, p->gpu->widthPx())));
+    while (!p->gpu->uploadRows(renderer, rows))
+        if (budget.spent()) return false;
+    return true;
 }
 
 void AssetManager::load(const Item& item, Prepared* prepared) {
@@ -295,6 +317,10 @@ void AssetManager::load(const Item& item, Prepared* prepared) {
 }
 
 void AssetManager::loadImage(const Item& item, Prepared& prepared) {
+    if (prepared.gpu) {
+        textures_[item.name] = Texture::fromGpu(std::move(prepared.gpu), item.scale);
+        return;
+    }
     std::string error;
     if (auto t = Texture::fromDecoded(std::move(prepared.image), item.scale, &error))
         textures_[item.name] = std::move(t);

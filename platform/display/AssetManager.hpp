@@ -3,6 +3,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -70,10 +71,16 @@ public:
     // How long a frame may spend taking decoded files over, in seconds; it takes at least one
     // when one is decoded. A frame whose next file is still decoding takes none.
     static constexpr double FRAME_BUDGET = 0.008;
+    // The wall time a windowed frame may spend, FRAME_BUDGET unless set; at 0 each frame takes
+    // one file, or one band of a picture.
+    void setFrameBudget(double seconds) { frameBudget_ = std::max(0.0, seconds); }
     // On an engine with a fixed clock a frame loads files until their sizes add up to this
     // instead, waiting for their decodes, so that a headless replay loads on the same frames
     // however busy the machine is.
     static constexpr std::uintmax_t FRAME_BUDGET_BYTES = 32 * 1024;
+    // In a window a picture goes up this many bytes of pixels at a time, between which the
+    // frame's time is checked.
+    static constexpr std::uintmax_t BAND_BYTES = 1024 * 1024;
 
 private:
     struct Item {
@@ -89,6 +96,7 @@ private:
     };
     struct Prepared;
     struct Loading;
+    class FrameBudget;
     enum class Kind { Image, Sound, Xml, Json, Other };
 
     static void prepareAll(Loading& l);
@@ -96,6 +104,7 @@ private:
     static void prepareXml(Prepared& out, const std::string& path);
     static void prepareJson(Prepared& out, const std::string& path);
     static bool ready(Loading& l, size_t i);
+    static bool uploadBands(Loading& l, const FrameBudget& budget);
     bool step();
     void load(const Item& item, Prepared* prepared);
     void loadImage(const Item& item, Prepared& prepared);
@@ -106,6 +115,7 @@ private:
     void fail(const std::string& message);
 
     double scaleFactor_;
+    double frameBudget_ = FRAME_BUDGET;
     std::vector<Item> queue_;
     std::shared_ptr<Loading> loading_;
     std::map<std::string, std::shared_ptr<Texture>> textures_;

@@ -19,18 +19,30 @@ public:
 
     int widthPx() const { return width_; }
     int heightPx() const { return height_; }
+    // The texture, its pending pixels uploaded first.
     SDL_Texture* sdlTexture(SDL_Renderer* renderer);
     SDL_Texture* existingTexture() const { return texture_; }
+
+    // Uploads up to `rows` more rows of the pending pixels, so that a large picture can go up
+    // over several frames; all of them at once when the renderer cannot take them as they are.
+    // True once nothing is pending.
+    bool uploadRows(SDL_Renderer* renderer, int rows);
+    bool uploaded() const { return !pending_; }
 
     // The renderer that new textures are uploaded to (the engine sets it).
     static void setDefaultRenderer(SDL_Renderer* renderer);
     static SDL_Renderer* defaultRenderer();
 
 private:
+    bool startBands(SDL_Renderer* renderer);
+    bool sendRows(int rows);
+    void dropPending();
+
     SDL_Texture* texture_ = nullptr;
     SDL_Surface* pending_ = nullptr;
     int width_ = 0;
     int height_ = 0;
+    int rowsSent_ = 0; // of pending_, when it goes up in bands
 };
 
 } // namespace display

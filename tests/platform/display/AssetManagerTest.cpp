@@ -347,3 +347,75 @@ TEST_F(MidLoad, ShutdownEndsTheWorkersAndALoadStillFinishes) {
     finish(again);
     EXPECT_NE(again.getTexture("p1"), nullptr);
 }
+
+namespace {
+
+// A windowed frame that may spend no time takes one band of a picture, so a picture of four
+// bands goes up over four frames. Each quarter of its rows has a colour of its own.
+struct Banded : AssetManagerTest {
+    static constexpr int SIDE = 1024;
+    static constexpr std::uint32_t QUARTERS[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00};
+    SoftwareScreen screen{64, 64};
+    Banded() {
+        static_assert(SIDE * SIDE * 4 == 4 * AssetManager::BAND_BYTES);
+        screen.engine().setFixedClock(false);
+        SDL_Surface* s =
+            SDL_CreateRGBSurfaceWithFormat(0, SIDE, SIDE, 32, SDL_PIXELFORMAT_ARGB8888);
+        for (int y = 0; y < SIDE; ++y)
+            for (int x = 0; x < SIDE; ++x)
+                static_cast<std::uint32_t*>(s->pixels)[y * s->pitch / 4 + x] =
+                    QUARTERS[y / (SIDE / 4)];
+        IMG_SavePNG(s, path("big.png").c_str());
+        SDL_FreeSurface(s);
+    }
+    // The load started and its decode done: the next frames only upload.
+    void startLoad(AssetManager& am) {
+        am.setFrameBudget(0);
+        am.enqueue(path("big.png"));
+        load(am);
+        while (DecodePool::ref().busy() > 0)
+            SDL_Delay(1);
+    }
+};
+
+} // namespace
+
+TEST_F(Banded, APictureGoesUpABandAFrameAndShowsWhole) {
+    AssetManager am;
+    startLoad(am);
+    int frames = 0;
+    for (; am.isLoading() && frames < 10; ++frames) {
+        EXPECT_EQ(am.getTexture("big"), nullptr) << "handed out half up, frame " << frames;
+        screen.engine().advanceTime(0.016);
+    }
+    EXPECT_EQ(frames, 4);
+    EXPECT_EQ(progress, std::vector<double>{1.0});
+    auto img = screen.engine().stage()->addChild(std::make_shared<Image>(am.getTexture("big")));
+    img->setScale(64.0 / SIDE);
+    screen.draw();
+    for (int q = 0; q < 4; ++q)
+        EXPECT_EQ(screen.pixelAtPoint(32, q * 16 + 8), QUARTERS[q]) << "quarter " << q;
+}
+
+// A purge or the manager's end between two bands drops the half-uploaded picture: nothing is
+// handed out and no progress comes later.
+TEST_F(Banded, APurgeOrAManagerGoneBetweenBandsDropsThePicture) {
+    for (bool purge : {true, false}) {
+        progress.clear();
+        auto am = std::make_unique<AssetManager>();
+        startLoad(*am);
+        screen.engine().advanceTime(0.016);
+        ASSERT_TRUE(am->isLoading()) << "one band of four is up";
+        if (purge)
+            am->purge();
+        else
+            am.reset();
+        for (int i = 0; i < 5; ++i)
+            screen.engine().advanceTime(0.016);
+        EXPECT_TRUE(progress.empty()) << (purge ? "purge" : "manager gone");
+        if (am) {
+            EXPECT_FALSE(am->isLoading());
+            EXPECT_TRUE(am->getTextureNames().empty());
+        }
+    }
+}
