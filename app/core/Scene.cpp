@@ -12,6 +12,7 @@
 #include "content/Config.hpp"
 #include "content/managers/LangMan.hpp"
 #include "platform/display/Quad.hpp"
+#include "platform/runtime/Runtime.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -201,7 +202,38 @@ void Scene::updateState(HitZone&, bool) {}
 
 void Scene::trigger(HitZone&) {}
 
+void Scene::takeBackKey(std::function<bool(Scene&)> handler) {
+    stopBackKey();
+    backKeyListener_ =
+        runtime::Runtime::ref().onBackKey([weak = weakSelf<Scene>(), handler = std::move(handler)] {
+            auto self = weak.lock();
+            return self && !self->disposed() && handler(*self);
+        });
+}
+
+void Scene::stopBackKey() {
+    if (backKeyListener_ && runtime::Runtime::exists())
+        runtime::Runtime::ref().removeListener(backKeyListener_);
+    backKeyListener_ = 0;
+}
+
+void Scene::releaseClock() {
+    auto& clock = display::Juggler::main();
+    std::vector<const display::DisplayObject*> parts{this};
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const auto* part = parts[i];
+        clock.removeTweens(part);
+        if (auto* clocked = dynamic_cast<const display::Animatable*>(part)) clock.remove(clocked);
+        if (auto* sprite = dynamic_cast<const display::Sprite*>(part))
+            for (const auto& child : sprite->children())
+                parts.push_back(child.get());
+    }
+}
+
 void Scene::dispose() {
+    if (disposed()) return;
+    stopBackKey();
+    releaseClock();
     if (assets) assets->purge();
     removeHitZone();
     Sprite::dispose();

@@ -2,6 +2,7 @@
 #include "app/core/IHitZoneDelegate.hpp"
 #include "app/core/SceneClass.hpp"
 #include "app/utils/Point.hpp"
+#include "platform/display/Juggler.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/display/Touch.hpp"
 
@@ -64,8 +65,9 @@ public:
     void updateState(HitZone& zone, bool hit) override;
     void trigger(HitZone& zone) override;
 
-    // A subclass stops its tweens and delayed calls, then calls this: the base purges the
-    // scene's assets.
+    // A subclass drops what only it holds, then calls this. The base stops the back key, takes
+    // off the main clock every tween and delayed call aimed at the scene or anything it shows
+    // (and whatever of it runs on the clock), and purges the scene's assets.
     void dispose() override;
 
     // The scene's own assets, made by newAssets(); null for a scene that loads none.
@@ -101,7 +103,23 @@ protected:
         };
     }
 
+    // The back key goes to `handler` (given the scene as T) until stopBackKey() or dispose; a
+    // later call replaces an earlier one. Once the scene is gone or disposed the key passes on.
+    template <class T, class Handler> void listenForBackKey(Handler handler) {
+        takeBackKey(
+            [handler = std::move(handler)](Scene& self) { return handler(static_cast<T&>(self)); });
+    }
+    void stopBackKey();
+    // Takes a tween or delayed call off the main clock and empties its slot.
+    template <class A> static void stopClocked(std::shared_ptr<A>& slot) {
+        if (slot) display::Juggler::main().remove(slot);
+        slot.reset();
+    }
+
 private:
+    void takeBackKey(std::function<bool(Scene&)> handler);
+    // Everything of the scene's tree that the main clock still holds.
+    void releaseClock();
     bool pressZones(const Point& pos);
     bool moveZones(const Point& pos);
     bool releaseZones(const Point& pos);
@@ -114,5 +132,6 @@ private:
     std::vector<std::shared_ptr<HitZone>> hitZones_;
     std::vector<std::shared_ptr<HitZone>> activeZones_;
     display::ListenerId addedListener_ = 0;
+    display::ListenerId backKeyListener_ = 0;
     bool built_ = false;
 };

@@ -62,8 +62,3 @@ void Anim::onWillExit(bool toModal) {
     Scene::onWillExit(toModal);
     stopListening();
 }
-
-void Anim::dispose() {
-    stopListening();
-    Scene::dispose();
-}

@@ -24,7 +24,6 @@ public:
 
     void onDidArrive(bool fromModal) override;
     void onWillExit(bool toModal) override;
-    void dispose() override;
 
     std::shared_ptr<skeleton::SkeletonAnimation> character;
 

@@ -235,15 +235,12 @@ void BadgeAttain::after(double delay, void (BadgeAttain::*step)()) {
 }
 
 void BadgeAttain::stopSteps() {
-    if (tw) frameClock().remove(tw);
-    tw.reset();
-    if (delay0) frameClock().remove(delay0);
-    delay0.reset();
+    stopClocked(tw);
+    stopClocked(delay0);
 }
 
 void BadgeAttain::stopCover() {
-    if (coverTw) frameClock().remove(coverTw);
-    coverTw.reset();
+    stopClocked(coverTw);
 }
 
 void BadgeAttain::stopMascot() {

@@ -29,7 +29,6 @@
 #include "platform/display/MeshBatch.hpp"
 #include "platform/display/TouchEvent.hpp"
 #include "platform/display/Transitions.hpp"
-#include "platform/runtime/Runtime.hpp"
 #include "platform/skeleton/SkeletonAnimation.hpp"
 
 #include <nlohmann/json.hpp>
@@ -115,11 +114,6 @@ display::Tween& animateScale(display::Tween& tween, const std::shared_ptr<T>& ob
             if (auto o = weak.lock()) o->setScale(v);
         },
         end);
-}
-
-void removeTween(std::shared_ptr<display::Tween>& tween) {
-    if (tween) juggler().remove(tween);
-    tween.reset();
 }
 
 } // namespace
@@ -593,7 +587,7 @@ void Cloze::killDragTweens() {
         phanty->removeFromParent(true);
         phanty.reset();
     }
-    removeTween(walkTw_);
+    stopClocked(walkTw_);
     inDrag = false;
     removeEventListener(touchListener_);
     touchListener_ = 0;
@@ -729,7 +723,7 @@ void Cloze::applyDragItemPos(int i, bool withShadow) {
 }
 
 void Cloze::stopHop(DragProps& props) {
-    removeTween(props.hop);
+    stopClocked(props.hop);
 }
 
 void Cloze::killItemTweens(int i) {
@@ -1067,7 +1061,7 @@ void Cloze::onSpriteEvent(const std::string& soundName, double number) {
 
 void Cloze::exitSprite() {
     if (!sprite) return;
-    removeTween(spriteExitTw_);
+    stopClocked(spriteExitTw_);
     auto weak = weakSelf<Cloze>();
     spriteExitTw_ = juggler().tween(sprite, 0.4, display::Transitions::EASE_IN);
     spriteExitTw_
@@ -1089,12 +1083,11 @@ void Cloze::removeSprite() {
 }
 
 void Cloze::killSeqTweens(bool killAnim) {
-    if (seqDelay) juggler().remove(seqDelay);
-    seqDelay.reset();
+    stopClocked(seqDelay);
     for (auto* tw : {&tw0, &tw1, &tw2, &tw3})
-        removeTween(*tw);
+        stopClocked(*tw);
     if (killAnim) {
-        removeTween(spriteExitTw_);
+        stopClocked(spriteExitTw_);
         removeSprite();
     }
 }
@@ -1323,15 +1316,9 @@ void Cloze::onBtn(display::Event& event) {
 }
 
 void Cloze::listenForBackBtn(bool listen) {
-    auto& runtime = runtime::Runtime::ref();
-    if (backKeyListener_) runtime.removeListener(backKeyListener_);
-    backKeyListener_ = 0;
-    if (!listen) return;
-    auto weak = weakSelf<Cloze>();
-    backKeyListener_ = runtime.onBackKey([weak] {
-        auto self = weak.lock();
-        if (!self || self->disposed()) return false;
-        self->goBack();
+    if (!listen) return stopBackKey();
+    listenForBackKey<Cloze>([](Cloze& self) {
+        self.goBack();
         return true;
     });
 }
@@ -1343,7 +1330,7 @@ void Cloze::onWillExit(bool toModal) {
     listenForBackBtn(false);
     if (sprite) {
         juggler().removeTweens(sprite.get());
-        removeTween(spriteExitTw_);
+        stopClocked(spriteExitTw_);
         sprite->setClipRect(display::Rectangle{0, 0, W(), H()});
     }
     killSeqTweens();

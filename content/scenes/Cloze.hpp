@@ -217,7 +217,6 @@ private:
     display::ListenerId touchListener_ = 0;
     display::ListenerId shakeListener_ = 0;
     display::ListenerId triggerListener_ = 0;
-    std::uint64_t backKeyListener_ = 0;
     std::uint64_t phantyHitListener_ = 0;
     std::uint64_t spriteSfxListener_ = 0;
     std::vector<double> itemW_, itemH_;

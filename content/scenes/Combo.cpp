@@ -27,7 +27,6 @@
 #include "platform/display/TouchEvent.hpp"
 #include "platform/display/Transitions.hpp"
 #include "platform/display/Tween.hpp"
-#include "platform/runtime/Runtime.hpp"
 #include "platform/runtime/SoundSystem.hpp"
 #include "platform/skeleton/SkeletonAnimation.hpp"
 
@@ -253,12 +252,7 @@ void Combo::onDidArrive(bool fromModal) {
     Scene::onDidArrive(fromModal);
     triggerListener_ =
         addEventListener(display::Event::TRIGGERED, [this](display::Event& e) { onBtn(e); });
-    auto weak = weakSelf<Combo>();
-    backKeyListener_ = runtime::Runtime::ref().onBackKey([weak] {
-        auto self = weak.lock();
-        if (!self || self->disposed()) return false;
-        return self->onBackKey();
-    });
+    listenForBackKey<Combo>([](Combo& self) { return self.onBackKey(); });
     if (Navi::ref().prevSceneIsClass(Scenes::SCENE_CURSIVE_MENU)) {
         ConstantHolder::ref().purge();
         for (const auto& name : {HOME_BTN, BACK_BTN})
@@ -302,8 +296,7 @@ void Combo::goBack() {
 void Combo::stopListening() {
     removeEventListener(triggerListener_);
     triggerListener_ = 0;
-    if (backKeyListener_) runtime::Runtime::ref().removeListener(backKeyListener_);
-    backKeyListener_ = 0;
+    stopBackKey();
     removeEventListener(touchListener_);
     touchListener_ = 0;
 }
@@ -334,16 +327,13 @@ void Combo::handOverButtons() {
 void Combo::dispose() {
     killSong();
     killSeqTweens();
-    stopListening();
-    killInputDelay();
     Scene::dispose();
 }
 
 // --- step slots and frame handlers --------------------------------------------------------------
 
 void Combo::clearSlot(unsigned index) {
-    if (tw[index]) display::Juggler::main().remove(tw[index]);
-    tw[index].reset();
+    stopClocked(tw[index]);
 }
 
 display::Tween& Combo::slot(unsigned index, const std::shared_ptr<DO>& target, double time,
@@ -477,8 +467,7 @@ void Combo::enableDragInput() {
 }
 
 void Combo::killInputDelay() {
-    if (inputDelay) display::Juggler::main().remove(inputDelay);
-    inputDelay.reset();
+    stopClocked(inputDelay);
 }
 
 // --- arrows

@@ -195,6 +195,6 @@ private:
     void killSong();
     void restoreSfxSwitch();
 
-    display::ListenerId triggerListener_ = 0, backKeyListener_ = 0, touchListener_ = 0;
+    display::ListenerId triggerListener_ = 0, touchListener_ = 0;
     display::ListenerId flightListener_ = 0, songListener_ = 0;
 };

@@ -28,7 +28,6 @@
 #include "platform/display/TouchEvent.hpp"
 #include "platform/display/Transitions.hpp"
 #include "platform/display/Tween.hpp"
-#include "platform/runtime/Runtime.hpp"
 #include "platform/skeleton/Event.hpp"
 #include "platform/skeleton/SkeletonAnimation.hpp"
 
@@ -253,15 +252,8 @@ void Cursive::onTriggered(display::Event& event) {
 }
 
 void Cursive::listenForBackBtn(bool listen) {
-    auto& rt = runtime::Runtime::ref();
-    if (backKeyListener_) rt.removeListener(backKeyListener_);
-    backKeyListener_ = 0;
-    if (!listen) return;
-    auto weak = weakSelf<Cursive>();
-    backKeyListener_ = rt.onBackKey([weak] {
-        auto self = weak.lock();
-        return self && !self->disposed() && self->onNativeAppKeyDown();
-    });
+    if (!listen) return stopBackKey();
+    listenForBackKey<Cursive>([](Cursive& self) { return self.onNativeAppKeyDown(); });
 }
 
 bool Cursive::onNativeAppKeyDown() {
@@ -351,8 +343,6 @@ void Cursive::dispose() {
     dotImgs.clear();
     dotImgShadows.clear();
     firstDotIcon.reset();
-    if (twRestart) display::Juggler::main().remove(twRestart);
-    twRestart.reset();
     Scene::dispose();
 }
 
@@ -806,20 +796,15 @@ void Cursive::loopDotHint(double delay) {
 }
 
 void Cursive::cancelQueuedDotHint() {
-    if (twDotHint) display::Juggler::main().remove(twDotHint);
-    twDotHint.reset();
+    stopClocked(twDotHint);
 }
 
 // Sequence helpers ----------------------------------------------------------------------------
 
 void Cursive::killSeqTweens(bool killAnim) {
-    auto& clock = display::Juggler::main();
-    for (auto* tw : {&tw0, &tw1, &tw2, &tw3}) {
-        if (*tw) clock.remove(*tw);
-        tw->reset();
-    }
-    if (seqDelay) clock.remove(seqDelay);
-    seqDelay.reset();
+    for (auto* tw : {&tw0, &tw1, &tw2, &tw3})
+        stopClocked(*tw);
+    stopClocked(seqDelay);
     if (killAnim) removeLetterAnim();
 }
 
@@ -1125,8 +1110,7 @@ void Cursive::animTween(double dur, const char* easing, double delay, double y) 
 }
 
 void Cursive::removeLetterAnim() {
-    if (twAnim) display::Juggler::main().remove(twAnim);
-    twAnim.reset();
+    stopClocked(twAnim);
     if (!sprite) return;
     sprite->state().removeListener(animEventListener_);
     animEventListener_ = 0;
@@ -1278,6 +1262,5 @@ void Cursive::showReplayBtn(bool show, double delay) {
 }
 
 void Cursive::killReplayBtnTween() {
-    if (replayBtnTw) display::Juggler::main().remove(replayBtnTw);
-    replayBtnTw.reset();
+    stopClocked(replayBtnTw);
 }

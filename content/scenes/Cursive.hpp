@@ -263,7 +263,6 @@ private:
     display::ListenerId dotsInListener_ = 0;
     display::ListenerId dotOutListener_ = 0;
     display::ListenerId replayListener_ = 0;
-    runtime::ListenerId backKeyListener_ = 0;
     double dotsInWait_ = 0;
     double dotsInTime_ = 0;
     bool dotsInInputOpened_ = false;

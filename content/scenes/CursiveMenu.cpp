@@ -30,7 +30,6 @@
 #include "platform/display/MeshBatch.hpp"
 #include "platform/display/TouchEvent.hpp"
 #include "platform/display/Transitions.hpp"
-#include "platform/runtime/Runtime.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -376,8 +375,7 @@ void CursiveMenu::startAutoPan() {
 }
 
 void CursiveMenu::cancelAutoPan() {
-    if (autoPanDelay) display::Juggler::main().remove(autoPanDelay);
-    autoPanDelay.reset();
+    stopClocked(autoPanDelay);
 }
 
 // Input ----------------------------------------------------------------------------------------
@@ -395,11 +393,8 @@ void CursiveMenu::listenForInput() {
         addEventListener(display::Event::TRIGGERED, [this](display::Event& e) { onTriggered(e); });
     touchListener_ = on<display::TouchEvent>(display::TouchEvent::TOUCH,
                                              [this](display::TouchEvent& e) { onTouch(e); });
-    auto weak = weakSelf<CursiveMenu>();
-    backKeyListener_ = runtime::Runtime::ref().onBackKey([weak] {
-        auto self = weak.lock();
-        if (!self || self->disposed()) return false;
-        self->goHome();
+    listenForBackKey<CursiveMenu>([](CursiveMenu& self) {
+        self.goHome();
         return true;
     });
 }
@@ -408,8 +403,7 @@ void CursiveMenu::stopListening() {
     removeEventListener(triggerListener_);
     removeEventListener(touchListener_);
     triggerListener_ = touchListener_ = 0;
-    if (backKeyListener_) runtime::Runtime::ref().removeListener(backKeyListener_);
-    backKeyListener_ = 0;
+    stopBackKey();
 }
 
 void CursiveMenu::onTriggered(display::Event& event) {
@@ -520,8 +514,6 @@ void CursiveMenu::flySelectedText() {
 }
 
 void CursiveMenu::dispose() {
-    cancelAutoPan();
-    stopListening();
     if (progressListener_) Navi::ref().removeTransitionProgressListener(progressListener_);
     progressListener_ = 0;
     mods.clear();

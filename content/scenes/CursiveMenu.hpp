@@ -145,5 +145,4 @@ private:
     display::ListenerId touchListener_ = 0;
     display::ListenerId triggerListener_ = 0;
     display::ListenerId progressListener_ = 0;
-    std::uint64_t backKeyListener_ = 0;
 };

@@ -121,8 +121,3 @@ void Debug::onWillExit(bool toModal) {
     Scene::onWillExit(toModal);
     stopListening();
 }
-
-void Debug::dispose() {
-    stopListening();
-    Scene::dispose();
-}

@@ -27,7 +27,6 @@ public:
 
     void onDidArrive(bool fromModal) override;
     void onWillExit(bool toModal) override;
-    void dispose() override;
 
     bool isHit(HitZone& zone, const Point& pos) override;
     void trigger(HitZone& zone) override;

@@ -172,7 +172,7 @@ void Info::onDidArrive(bool fromModal) {
     Scene::onDidArrive(fromModal);
     triggerListener_ =
         addEventListener(display::Event::TRIGGERED, [this](display::Event& e) { onTriggered(e); });
-    backListener_ = Settings::takeBackKey(weakSelf<Info>());
+    listenForBackKey<Scene>(Settings::dismissOnBackKey);
 }
 
 void Info::onTriggered(display::Event& event) {
@@ -189,9 +189,7 @@ void Info::onTriggered(display::Event& event) {
 void Info::stopListening() {
     removeEventListener(triggerListener_);
     triggerListener_ = 0;
-    if (backListener_ && runtime::Runtime::exists())
-        runtime::Runtime::ref().removeListener(backListener_);
-    backListener_ = 0;
+    stopBackKey();
 }
 
 void Info::onWillExit(bool toModal) {
@@ -200,7 +198,6 @@ void Info::onWillExit(bool toModal) {
 }
 
 void Info::dispose() {
-    stopListening();
     for (const auto& btn : shareBtns)
         btn->dispose();
     shareBtns.clear();

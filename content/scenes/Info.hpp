@@ -1,6 +1,5 @@
 #pragma once
 #include "app/core/Scene.hpp"
-#include "platform/runtime/Runtime.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -67,5 +66,4 @@ private:
     void stopListening();
 
     display::ListenerId triggerListener_ = 0;
-    runtime::ListenerId backListener_ = 0;
 };

@@ -109,11 +109,8 @@ void LangGate::cycleNextLang() {
 }
 
 void LangGate::stopCycle() {
-    auto& clock = display::Juggler::main();
-    for (auto* tw : {&twLangIn, &twLangOut}) {
-        if (*tw) clock.remove(*tw);
-        tw->reset();
-    }
+    for (auto* tw : {&twLangIn, &twLangOut})
+        stopClocked(*tw);
 }
 
 void LangGate::onTriggered(display::Event& event) {
@@ -171,8 +168,6 @@ void LangGate::dispose() {
     for (const auto& btn : tabBtns)
         btn->dispose();
     tabBtns.clear();
-    stopCycle();
     langCycleImgs.clear();
-    stopWaiting();
     Scene::dispose();
 }

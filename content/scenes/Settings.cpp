@@ -118,12 +118,9 @@ void Settings::makeBackground(Scene& screen, const std::string& patternTx, Asset
         std::make_shared<display::Quad>(Scaler::stageW, Scaler::stageH, screen.bgCol()), 0);
 }
 
-runtime::ListenerId Settings::takeBackKey(const std::weak_ptr<Scene>& screen) {
-    return runtime::Runtime::ref().onBackKey([screen] {
-        auto alive = screen.lock();
-        if (alive && !alive->disposed()) Navi::ref().dismissModal();
-        return true;
-    });
+bool Settings::dismissOnBackKey(Scene&) {
+    Navi::ref().dismissModal();
+    return true;
 }
 
 // --- the screen -------------------------------------------------------------------------------
@@ -255,7 +252,7 @@ void Settings::onDidArrive(bool fromModal) {
     Scene::onDidArrive(fromModal);
     triggerListener_ =
         addEventListener(display::Event::TRIGGERED, [this](display::Event& e) { onTriggered(e); });
-    backListener_ = takeBackKey(weakSelf<Settings>());
+    listenForBackKey<Scene>(dismissOnBackKey);
 }
 
 void Settings::onTriggered(display::Event& event) {
@@ -323,14 +320,11 @@ void Settings::resetProgress() {
 void Settings::stopListening() {
     removeEventListener(triggerListener_);
     triggerListener_ = 0;
-    if (backListener_ && runtime::Runtime::exists())
-        runtime::Runtime::ref().removeListener(backListener_);
-    backListener_ = 0;
+    stopBackKey();
 }
 
 void Settings::stopTick() {
-    if (tw) display::Juggler::main().remove(tw);
-    tw.reset();
+    stopClocked(tw);
 }
 
 void Settings::onWillExit(bool toModal) {
@@ -343,8 +337,6 @@ void Settings::onWillExit(bool toModal) {
 }
 
 void Settings::dispose() {
-    stopListening();
-    stopTick();
     if (auto open = alert.lock()) open->cancel();
     for (const auto& btn : voiceBtns)
         btn->dispose();

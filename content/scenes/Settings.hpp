@@ -1,6 +1,5 @@
 #pragma once
 #include "app/core/Scene.hpp"
-#include "platform/runtime/Runtime.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -67,8 +66,8 @@ public:
         if (auto found = screen.getChildByName<T>(name)) return found;
         throw std::runtime_error(screen.sceneClass().name() + ": no layer \"" + name + "\"");
     }
-    // Takes the back key and closes the modal screen, while the screen lives.
-    static runtime::ListenerId takeBackKey(const std::weak_ptr<Scene>& screen);
+    // The back key on a modal screen closes it.
+    static bool dismissOnBackKey(Scene& screen);
 
     explicit Settings(const ConfigData& configData);
     ~Settings() override;
@@ -107,5 +106,4 @@ private:
     void stopTick();
 
     display::ListenerId triggerListener_ = 0;
-    runtime::ListenerId backListener_ = 0;
 };

@@ -159,13 +159,10 @@ void Splash::revealSubtitle() {
 }
 
 void Splash::stopAnims() {
-    auto& clock = display::Juggler::main();
-    for (auto* delay : {&revealTitleDelay, &revealSubtitleDelay}) {
-        if (*delay) clock.remove(*delay);
-        delay->reset();
-    }
+    for (auto* delay : {&revealTitleDelay, &revealSubtitleDelay})
+        stopClocked(*delay);
     for (const auto& anim : {phanty, title, subtitle})
-        if (anim) clock.remove(anim);
+        if (anim) display::Juggler::main().remove(anim);
 }
 
 void Splash::onTouch(display::TouchEvent& event) {
@@ -211,10 +208,4 @@ void Splash::onWillExit(bool toModal) {
     touchListener_ = 0;
     stopWaiting();
     stopAnims();
-}
-
-void Splash::dispose() {
-    stopAnims();
-    stopWaiting();
-    Scene::dispose();
 }

@@ -31,7 +31,6 @@ public:
 
     void onDidArrive(bool fromModal) override;
     void onWillExit(bool toModal) override;
-    void dispose() override;
 
     // Opens the language gate while no interface language is stored, else the home screen.
     void moveOnActual();

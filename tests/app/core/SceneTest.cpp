@@ -3,8 +3,10 @@
 #include "app/events/SceneEvent.hpp"
 #include "app/models/HitZone.hpp"
 #include "content/Scenes.hpp"
+#include "platform/display/Juggler.hpp"
 #include "platform/display/Quad.hpp"
 #include "platform/display/Stage.hpp"
+#include "platform/runtime/Runtime.hpp"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,17 @@ public:
         calls.push_back(zone.key + " trigger " + std::to_string(zone.dragInput));
     }
     using Scene::ready;
+    using Scene::stopBackKey;
+    int backKeys = 0;
+    void takeBackKey() {
+        listenForBackKey<ZonedScene>([](ZonedScene& self) { return ++self.backKeys, true; });
+    }
+};
+
+// A display object that runs on the clock itself, as an animation does.
+struct Spinner : display::Quad, display::Animatable {
+    Spinner() : display::Quad(10, 10) {}
+    void advanceTime(double) override {}
 };
 
 class SceneTest : public ::testing::Test {
@@ -175,6 +188,45 @@ TEST_F(SceneTest, DisposeDropsZonesAndChildren) {
     EXPECT_TRUE(scene->hitZones().empty());
     EXPECT_EQ(scene->numChildren(), 0);
     EXPECT_TRUE(hitQuad->disposed());
+}
+
+TEST_F(SceneTest, DisposeTakesOffTheClockAllThatTheSceneShowsAndOnlyThat) {
+    auto& clock = display::Juggler::main();
+    auto inner = std::make_shared<display::Sprite>();
+    auto leaf = std::make_shared<display::Quad>(5, 5);
+    auto spinner = std::make_shared<Spinner>();
+    inner->addChild(leaf);
+    inner->addChild(spinner);
+    scene->addChild(inner);
+    clock.add(spinner);
+    clock.tween(leaf, 1.0);
+    clock.tween(inner, 1.0);
+    clock.delayedCall([] {}, 1.0, scene);
+    auto outside = std::make_shared<display::Quad>(5, 5);
+    stage->addChild(outside);
+    auto kept = clock.tween(outside, 1.0);
+
+    scene->dispose();
+    EXPECT_EQ(clock.size(), 1u);
+    EXPECT_TRUE(clock.contains(kept));
+}
+
+TEST_F(SceneTest, TheBackKeyReachesTheSceneUntilItStopsOrIsDisposed) {
+    auto& rt = runtime::Runtime::ref();
+    scene->takeBackKey();
+    scene->takeBackKey(); // replaces, so one press reaches it once
+    rt.backKey();
+    EXPECT_EQ(scene->backKeys, 1);
+    scene->dispose();
+    rt.backKey(); // passes on: the app quits
+    EXPECT_EQ(scene->backKeys, 1);
+    EXPECT_TRUE(rt.quitting());
+
+    auto other = std::make_shared<ZonedScene>();
+    other->takeBackKey();
+    other->stopBackKey();
+    rt.backKey();
+    EXPECT_EQ(other->backKeys, 0);
 }
 
 TEST_F(SceneTest, HitQuadCoversTheStageInvisiblyAndTakesTouches) {
