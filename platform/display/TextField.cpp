@@ -68,10 +68,9 @@ void TextField::update(double scale) const {
     valid_ = true;
     builtScale_ = scale;
     auto runs = RichText::parse(text_, html_, format_.bold, format_.color);
-    auto layout = std::make_shared<const TextLayout>(runs, format_, scale,
-                                                     int(std::floor(boxWidth_ * scale)), wordWrap_);
-    lines_ = layout->lineCount();
-    double w = layout->widthPx() / scale, h = layout->heightPx() / scale;
+    TextLayout layout(runs, format_, scale, int(std::floor(boxWidth_ * scale)), wordWrap_);
+    lines_ = layout.lineCount();
+    double w = layout.widthPx() / scale, h = layout.heightPx() / scale;
     double x = format_.horizontalAlign == HAlign::Left    ? 0
                : format_.horizontalAlign == HAlign::Right ? boxWidth_ - w
                                                           : (boxWidth_ - w) / 2;
@@ -81,15 +80,9 @@ void TextField::update(double scale) const {
     // Whole output pixels keep the glyphs sharp.
     textRect_ = {std::round(x * scale) / scale, std::round(y * scale) / scale, w, h};
     texture_.reset();
-    layout_ = std::move(layout);
-}
-
-void TextField::drawPixels() const {
-    if (!layout_) return;
-    if (SDL_Surface* s = layout_->render())
+    if (SDL_Surface* s = layout.render())
         // Uploaded by whichever renderer first draws it.
-        texture_ = Texture::fromGpu(std::make_shared<GpuTexture>(s, nullptr), builtScale_);
-    layout_.reset();
+        texture_ = Texture::fromGpu(std::make_shared<GpuTexture>(s, nullptr), scale);
 }
 
 Rectangle TextField::textBounds() const {
@@ -104,7 +97,6 @@ int TextField::numLines() const {
 
 void TextField::render(Renderer& renderer, const RenderState& state) {
     update(outputScale(renderer.sdl()));
-    drawPixels();
     if (!texture_) return;
     const Texture& t = *texture_;
     MeshVertex* v = renderer.reserveQuads(t.gpu(), state.blendMode, 1);

@@ -7,7 +7,6 @@
 
 namespace display {
 
-class TextLayout;
 class Texture;
 
 // Text in a box: a registered font, size, colour and alignment, plain or in the small HTML of
@@ -40,7 +39,6 @@ public:
 private:
     void changed();
     void update(double pixelScale) const;
-    void drawPixels() const;
 
     std::string text_;
     TextFormat format_;
@@ -51,8 +49,6 @@ private:
 
     mutable bool valid_ = false;
     mutable double builtScale_ = 0;
-    // Laid out but not yet drawn: measuring a field draws no pixels.
-    mutable std::shared_ptr<const TextLayout> layout_;
     mutable std::shared_ptr<Texture> texture_;
     mutable Rectangle textRect_;
     mutable int lines_ = 0;
