@@ -1,5 +1,8 @@
 """The road in a real X window under Xvfb: screenshots taken from the X server every half second
-(one kept for each screen the road shows), and each screen's frame times from the frame log."""
+(one kept for each screen the road shows), and each screen's frame times from the frame log.
+
+While the X server copies the screen for a grab, the app's present waits on it, so the frames
+around each grab are the harness's cost, not the app's: they are left out of the times."""
 
 import os
 import shutil
@@ -17,6 +20,8 @@ SEED = ["--seed", "21"]
 
 WINDOWS = {"desktop": (1024, 768), "phone": (1920, 1080), "tablet": (1280, 800)}
 BUDGET_MS = 1000 / 60
+# Frames this long after a grab ends can still be held up by it.
+GRAB_TAIL_S = 0.05
 
 
 def start_x(width, height):
@@ -36,6 +41,35 @@ def start_x(width, height):
 def grab(display, path):
     subprocess.run(["import", "-display", display, "-window", "root", path],
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def last_clock(path):
+    """The clock of the last whole frame line the app has logged so far, or None."""
+    try:
+        with open(path, "rb") as f:
+            f.seek(0, os.SEEK_END)
+            f.seek(max(0, f.tell() - 4096))
+            text = f.read().decode(errors="replace")
+    except OSError:
+        return None
+    lines = text.split("\n")[:-1]  # the last piece is unfinished or empty
+    for line in reversed(lines):
+        w = line.split()
+        if len(w) == 3:
+            try:
+                return float(w[0])
+            except ValueError:
+                continue
+    return None
+
+
+def without_grabs(log, grabs):
+    """The log's frames less those drawn while a grab ran or just after; and how many left."""
+    kept = [f for f in log.frames
+            if not any(begin < f[0] <= end + GRAB_TAIL_S for begin, end in grabs)]
+    left_out = len(log.frames) - len(kept)
+    log.frames = kept
+    return left_out
 
 
 def frame_stats(log):
@@ -86,6 +120,7 @@ class WindowRun:
         self.case = tempfile.mkdtemp(prefix=f"window-{device}-", dir=work)
         self.stage = app.stage_of(device, self.case)
         self.frames, self.shots, self.faults, self.source = [], [], [], source
+        self.grabbed = 0  # frames left out of the times, for the grabs
 
     def play(self, display, name, seconds, lines, extra=()):
         """One run in the window; X screenshots every half second, on the run's own clock."""
@@ -97,16 +132,23 @@ class WindowRun:
         p = self.app.start(os.path.join(self.case, "data-" + name), self.device, env=env,
                            headless=False, until=seconds, input_file=inp, frame_log=log,
                            extra=size + ROAD_ARGS + list(extra))
-        shots, t0 = [], time.monotonic()
+        shots, grabs, t0 = [], [], time.monotonic()
         while p.poll() is None:
             time.sleep(0.5)
             path = os.path.join(self.case, f"x-{name}-{len(shots):04d}.png")
+            begin = last_clock(log)
             grab(display, path)
+            end = last_clock(log)
+            grabs.append((-1.0 if begin is None else begin, end if end is not None else 1e9))
             shots.append((time.monotonic() - t0, path))
         err = p.stderr.read()
         if p.returncode != 0:
             self.faults.append(f"{name}: status {p.returncode}\n{err[-2000:]}")
-        return FrameLog.read(log), shots
+        frames = FrameLog.read(log)
+        # The shots are placed by every frame; the times leave out the grabs' frames.
+        timed = FrameLog(frames=list(frames.frames))
+        self.grabbed += without_grabs(timed, grabs)
+        return frames, timed, shots
 
 
 def window_run(release, device, seconds, work, source):
@@ -124,21 +166,22 @@ def window_run(release, device, seconds, work, source):
             (scene, t, lines, ["--scene", scene])
             for scene, t, lines in visits(Board(run.stage, app.assets))]
         for name, t, lines, extra in plays:
-            log, shots = run.play(display, name, t, lines, SEED + extra)
-            logs.append(log)
+            log, timed, shots = run.play(display, name, t, lines, SEED + extra)
+            logs.append(timed)
             kept += keep_one_shot_a_screen(shots, log, out_dir, f"{device}-{name}")
     finally:
         xserver.terminate()
     store = StoreTool(release).dump(os.path.join(run.case, "data-road"))
     run.faults += [f"road: {f}" for f in road_end_faults(store)]
-    return report(device, run.faults, logs, kept, out_dir)
+    return report(device, run.faults, logs, kept, out_dir, run.grabbed)
 
 
-def report(device, faults, logs, kept, out_dir):
+def report(device, faults, logs, kept, out_dir, grabbed=0):
     merged = FrameLog()
     for log in logs:
         merged.frames += log.frames
-    print(f"{device}: {len(merged.frames)} frames, {len(kept)} screens in {out_dir}")
+    print(f"{device}: {len(merged.frames)} frames timed ({grabbed} under a screen grab left "
+          f"out), {len(kept)} screens in {out_dir}")
     print(f"  {'screen':<28} {'frames':>6} {'median ms':>10} {'p99 ms':>8} {'worst ms':>9}")
     for label, n, med, p99, worst in frame_stats(merged):
         flag = "" if p99 <= BUDGET_MS else "  over 1/60 s"
