@@ -2,7 +2,9 @@
 (one kept for each screen the road shows), and each screen's frame times from the frame log.
 
 While the X server copies the screen for a grab, the app's present waits on it, so the frames
-around each grab are the harness's cost, not the app's: they are left out of the times."""
+around each grab are the harness's cost, not the app's. No grab starts during a scene change or
+just after one, and the frames of a settled screen held up by a grab are left out of the times;
+a scene change's frames are all timed."""
 
 import os
 import shutil
@@ -22,6 +24,8 @@ WINDOWS = {"desktop": (1024, 768), "phone": (1920, 1080), "tablet": (1280, 800)}
 BUDGET_MS = 1000 / 60
 # Frames this long after a grab ends can still be held up by it.
 GRAB_TAIL_S = 0.05
+# A screen is grabbed once it has been in front this long.
+SETTLED_S = 0.3
 
 
 def start_x(width, height):
@@ -43,8 +47,9 @@ def grab(display, path):
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
-def last_clock(path):
-    """The clock of the last whole frame line the app has logged so far, or None."""
+def last_frame(path):
+    """The clock and label of the last whole frame line the app has logged so far, and the clock
+    from which that label has been in front (as far back as the log's tail goes), or None."""
     try:
         with open(path, "rb") as f:
             f.seek(0, os.SEEK_END)
@@ -53,20 +58,34 @@ def last_clock(path):
     except OSError:
         return None
     lines = text.split("\n")[:-1]  # the last piece is unfinished or empty
+    last = None
     for line in reversed(lines):
         w = line.split()
-        if len(w) == 3:
-            try:
-                return float(w[0])
-            except ValueError:
-                continue
-    return None
+        if len(w) != 3:
+            continue
+        try:
+            clock = float(w[0])
+        except ValueError:
+            continue
+        if last is None:
+            last = [clock, w[2], clock]
+        elif w[2] != last[1]:
+            break
+        else:
+            last[2] = clock
+    return tuple(last) if last else None
+
+
+def settled(label):
+    return label != "-" and ">" not in label
 
 
 def without_grabs(log, grabs):
-    """The log's frames less those drawn while a grab ran or just after; and how many left."""
+    """The log's frames less a settled screen's drawn while a grab ran or just after; and how
+    many it left out."""
     kept = [f for f in log.frames
-            if not any(begin < f[0] <= end + GRAB_TAIL_S for begin, end in grabs)]
+            if not settled(f[2]) or
+            not any(begin < f[0] <= end + GRAB_TAIL_S for begin, end in grabs)]
     left_out = len(log.frames) - len(kept)
     log.frames = kept
     return left_out
@@ -135,11 +154,13 @@ class WindowRun:
         shots, grabs, t0 = [], [], time.monotonic()
         while p.poll() is None:
             time.sleep(0.5)
+            last = last_frame(log)
+            if not last or not settled(last[1]) or last[0] - last[2] < SETTLED_S:
+                continue
             path = os.path.join(self.case, f"x-{name}-{len(shots):04d}.png")
-            begin = last_clock(log)
             grab(display, path)
-            end = last_clock(log)
-            grabs.append((-1.0 if begin is None else begin, end if end is not None else 1e9))
+            end = last_frame(log)
+            grabs.append((last[0], end[0] if end else 1e9))
             shots.append((time.monotonic() - t0, path))
         err = p.stderr.read()
         if p.returncode != 0:
