@@ -1,5 +1,6 @@
-"""The road in a real X window under Xvfb: screenshots taken from the X server every half second
-(one kept for each screen the road shows), and each screen's frame times from the frame log.
+"""The road in a real X window under Xvfb: screenshots taken from the X server at most every half
+second (one kept for each screen the road shows), and each screen's frame times from the frame
+log.
 
 While the X server copies the screen for a grab, the app's present waits on it, so the frames
 around each grab are the harness's cost, not the app's. No grab starts during a scene change or
@@ -24,8 +25,9 @@ WINDOWS = {"desktop": (1024, 768), "phone": (1920, 1080), "tablet": (1280, 800)}
 BUDGET_MS = 1000 / 60
 # Frames this long after a grab ends can still be held up by it.
 GRAB_TAIL_S = 0.05
-# A screen is grabbed once it has been in front this long.
+# A screen is grabbed once it has been in front this long, and at most every half second.
 SETTLED_S = 0.3
+GRAB_EVERY_S = 0.5
 
 
 def start_x(width, height):
@@ -142,7 +144,7 @@ class WindowRun:
         self.grabbed = 0  # frames left out of the times, for the grabs
 
     def play(self, display, name, seconds, lines, extra=()):
-        """One run in the window; X screenshots every half second, on the run's own clock."""
+        """One run in the window, grabbing each settled screen at most every half second."""
         inp, log = (os.path.join(self.case, f"{name}.{x}") for x in ("txt", "log"))
         with open(inp, "w") as f:
             f.write("\n".join(lines) + "\n")
@@ -152,11 +154,16 @@ class WindowRun:
                            headless=False, until=seconds, input_file=inp, frame_log=log,
                            extra=size + ROAD_ARGS + list(extra))
         shots, grabs, t0 = [], [], time.monotonic()
+        grabbed_at = -GRAB_EVERY_S
         while p.poll() is None:
-            time.sleep(0.5)
+            # Looked at often, so that a screen shown for under a second is still grabbed.
+            time.sleep(0.1)
+            if time.monotonic() - grabbed_at < GRAB_EVERY_S:
+                continue
             last = last_frame(log)
             if not last or not settled(last[1]) or last[0] - last[2] < SETTLED_S:
                 continue
+            grabbed_at = time.monotonic()
             path = os.path.join(self.case, f"x-{name}-{len(shots):04d}.png")
             grab(display, path)
             end = last_frame(log)
