@@ -159,9 +159,12 @@ void Info::makeShareBtns() {
 }
 
 void Info::makeSupportBtn() {
+    // Each language has its own label; only the chosen one's is built (English while none is).
+    const std::string label =
+        "info-grp-1-label-" + LangMan::ref().prefLangKey().value_or(LangMan::LANG_ENG) + "-ui";
     supportBtn = std::make_shared<TabBtn>(
         Settings::layer<Btn>(*this, SUPPORT_FACE), Settings::layer<Img>(*this, "info-grp-1-bg-ui"),
-        TabBtn::Imgs{Settings::layer<Img>(*this, "info-grp-1-label-ui")},
+        TabBtn::Imgs{Settings::layer<Img>(*this, label)},
         TabBtn::Imgs{Settings::layer<Img>(*this, "info-grp-1-icon-ui")});
     supportBtn->setFgCol(BTN_FG_COL);
     supportBtn->setBgCol(BTN_BG_COL);

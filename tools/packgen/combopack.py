@@ -177,8 +177,9 @@ VOICES = {
     "combo-prompt": ("Pull the letter back, then let it go!",
                      "अक्षर को पीछे खींचो, फिर छोड़ दो!"),
     "combo-and": ("and", "और"),
-    # Said between two sounds of the equation's reading, 0.6 s apart: short words.
-    "combo-makes": ("makes", "बना"),
+    # Said between two sounds of the equation's reading, 0.6 s apart: short words; the Hindi
+    # one is the songs' own ("क और आ मिलकर का").
+    "combo-makes": ("makes", "मिलकर"),
     "combo-next": ("Next one!", "अगला!"),
 }
 EFFECTS = {

@@ -92,6 +92,7 @@ TEST(InfoScreen, OnlyTheChosenLanguagesLayersAreBuilt) {
             for (const auto& child : run.app.current()->children())
                 EXPECT_EQ(child->name().find(other), std::string::npos) << child->name();
             EXPECT_TRUE(run.app.current()->getChildByName("info-title-grp-0-" + lang));
+            EXPECT_TRUE(run.app.current()->getChildByName("info-grp-1-label-" + lang + "-ui"));
             if (lang == "hin") run.app.shot("info-hin");
         }
         testsupport::CleanState::reset();

@@ -5,12 +5,16 @@ text, and what to give it instead where its own reading is wrong.
 
 A text is looked up under its voice without the variant ("hi+f3" reads as "hi"). "phonemes"
 is what `espeak-ng -v VOICE -q -x` prints for the sound (its lines joined by one space);
-"say", when given, is spoken instead of the text: phonemes in [[...]], or a respelling."""
+"say", when given, is spoken instead of the text: phonemes in [[...]], or a respelling.
+
+Every text that names a letter or a sign, or is a letter's word, must have an entry; every
+Hindi voice, with an entry or not, must read its long vowels long (vowels.py)."""
 import concurrent.futures
 import json
 import os
 import subprocess
 
+from . import vowels
 from .espeak import espeak_args
 
 TABLE = "pronunciation.json"
@@ -112,32 +116,68 @@ def _readings(job):
     return out
 
 
-def letter_names(jobs, letters):
-    """(language, text) of each voice that speaks a letter of the letter table by itself."""
+def _words_of(text):
+    return [w.strip(".,!?;:।") for w in text.split()]
+
+
+def must_have(jobs, letters, words=None):
+    """(language, text, what it is) of each voice that needs an entry: a letter of the letter
+    table spoken by itself, a letter's word (words.json) spoken by itself, and a text that names
+    a letter: in Hindi a word that is a letter, or a letter with its virama (क्); in another
+    voice a word that is a letter's Latin name ("the sign of uu"), where "a" counts only as the
+    first word, for a sentence starts with its article written "A"."""
     names = {letter["letter"] for letter in letters.values()}
-    return sorted({(language(v), t) for job in jobs for v, t in spoken(job) if t in names})
+    named = names | {n + "\u094d" for n in names}
+    latin = {letter["latin"] for letter in letters.values() if "latin" in letter}
+    own_words = {w["word"] for w in (words or {}).values()}
+    out = {}
+    for job in jobs:
+        for voice, text in spoken(job):
+            lang, said = language(voice), _words_of(text)
+            if text in names:
+                out[(lang, text)] = "a letter name"
+            elif text in own_words:
+                out[(lang, text)] = "a letter's word"
+            elif lang == "hi" and named & set(said):
+                out[(lang, text)] = "a text that names a letter"
+            elif lang != "hi" and any(w in latin and (w != "a" or i == 0) for i, w in enumerate(said)):
+                out[(lang, text)] = "a text that names a letter"
+    return sorted((lang, text, what) for (lang, text), what in out.items())
 
 
-def check(jobs, table, path, must_have=()):
-    """Faults, as texts naming the table's line: a spoken text read otherwise than its entry
-    says, a text of `must_have` ((language, text) pairs, the letter names) with no entry, and an
-    entry that no sound speaks any more."""
-    voices = [(job["file"], r) for job in jobs for r in _readings(job)
-              if r[1] in table.get(language(r[0]), {})]
+def _read_all(keys):
     with concurrent.futures.ThreadPoolExecutor(8) as pool:
-        keys = sorted({r[:1] + r[2:] for _, r in voices})
-        read = dict(zip(keys, pool.map(lambda k: phonemes(*k), keys)))
-    faults, used = [], set()
-    for file, (voice, text, said, speed, pitch) in voices:
-        entry = table[language(voice)][text]
-        used.add((language(voice), text))
+        return dict(zip(keys, pool.map(lambda k: phonemes(*k), keys)))
+
+
+def check(jobs, table, path, needed=()):
+    """Faults, as texts naming the table's line (or the manifest, for a voice without an entry):
+    a spoken text read otherwise than its entry says, a Hindi voice that reads a long vowel
+    short, a text of `needed` ((language, text, what it is), must_have) with no entry, and an
+    entry that no sound speaks any more."""
+    voices = [(job, r) for job in jobs for r in _readings(job)
+              if r[1] in table.get(language(r[0]), {}) or language(r[0]) == "hi"]
+    read = _read_all(sorted({r[:1] + r[2:] for _, r in voices}))
+    faults, used, judged = [], set(), set()
+    for job, (voice, text, said, speed, pitch) in voices:
+        entry = table.get(language(voice), {}).get(text)
         got = read[(voice, said, speed, pitch)]
-        if got != entry["phonemes"]:
-            faults.append(f'{path}:{entry["line"]}: "{text}" ({voice}, {file}) is read "{got}", '
-                          f'the table says "{entry["phonemes"]}"')
-    for lang, text in must_have:
+        where = f'{path}:{entry["line"]}' if entry else job["where"]
+        if entry:
+            used.add((language(voice), text))
+            if got != entry["phonemes"]:
+                faults.append(f'{where}: "{text}" ({voice}, {job["file"]}) is read "{got}", '
+                              f'the table says "{entry["phonemes"]}"')
+        # An entry's reading is judged, so that a reading that differs is not faulted twice.
+        reading = entry["phonemes"] if entry else got
+        wrong = vowels.fault(text, reading) if language(voice) == "hi" else None
+        if wrong and (text, reading) not in judged:
+            judged.add((text, reading))
+            how = "is read" if reading == got else "has the table's reading"
+            faults.append(f'{where}: "{text}" ({voice}, {job["file"]}) {how} "{reading}": {wrong}')
+    for lang, text, what in needed:
         if text not in table.get(lang, {}):
-            faults.append(f'{path}:1: "{text}" ({lang}) is a letter name with no entry')
+            faults.append(f'{path}:1: "{text}" ({lang}) is {what} with no entry')
     for lang, entries in table.items():
         for text, entry in entries.items():
             if (lang, text) not in used:
@@ -146,8 +186,14 @@ def check(jobs, table, path, must_have=()):
 
 
 def check_pack(jobs, folder, letters_path):
-    """check() of the jobs of the manifests in `folder` against the table there; every letter
-    of the letter table spoken by itself must have an entry."""
+    """check() of the jobs of the manifests in `folder` against the table there; the letters,
+    the letters' words (words.json beside the letter table) and the texts that name a letter
+    must have entries."""
     with open(letters_path, encoding="utf-8") as f:
         letters = json.load(f)["letters"]
-    return check(jobs, load(folder), os.path.join(folder, TABLE), letter_names(jobs, letters))
+    words_path = os.path.join(os.path.dirname(os.path.abspath(letters_path)), "words.json")
+    words = {}
+    if os.path.exists(words_path):
+        with open(words_path, encoding="utf-8") as f:
+            words = json.load(f)["words"]
+    return check(jobs, load(folder), os.path.join(folder, TABLE), must_have(jobs, letters, words))

@@ -122,13 +122,17 @@ class SongTest(unittest.TestCase):
 
 class PronunciationTest(unittest.TestCase):
     """A small pack: the letter ङ by itself, and a song that speaks it among other words."""
-    LETTERS = {"c01": {"letter": "आ"}, "c14": {"letter": "ङ"}}
+    LETTERS = {"c00": {"letter": "अ", "latin": "a"}, "c01": {"letter": "आ", "latin": "aa"},
+               "c05": {"letter": "ऊ", "latin": "uu"}, "c14": {"letter": "ङ", "latin": "nga"}}
     SOUNDS = [{"folder": "audio/lang/all/_cursive-letters", "speakLetters": {"voice": "hi", "keys": "c14"}}]
 
-    def faults(self, table, sounds=None):
+    def faults(self, table, sounds=None, words=None):
         with tempfile.TemporaryDirectory() as d:
             with open(os.path.join(d, "letters.json"), "w", encoding="utf-8") as f:
                 json.dump({"letters": self.LETTERS}, f)
+            if words:
+                with open(os.path.join(d, "words.json"), "w", encoding="utf-8") as f:
+                    json.dump({"words": words}, f)
             folder = os.path.join(d, "sounds")
             os.mkdir(folder)
             with open(os.path.join(folder, "m.json"), "w", encoding="utf-8") as f:
@@ -167,6 +171,44 @@ class PronunciationTest(unittest.TestCase):
         self.assertEqual(len(faults), 2, faults)
         self.assertIn('"आ" (hi) is a letter name with no entry', faults[0])
         self.assertIn('pronunciation.json:4: "ओ" (hi) is spoken by no sound', faults[1])
+
+    def test_a_long_vowel_read_short_fails(self):
+        sign = {"file": "audio/lang/hin/cloze/c05-is-combo",
+                "speak": {"voice": "hi+f3", "text": "ऊ की मात्रा", "speed": 140, "pitch": 65}}
+        cases = {  # the table's entry for "ऊ की मात्रा" -> the fault, or None
+            "espeak-ng's own reading": ({"phonemes": "'u ki m'a:tra:"},
+                                        "is read \"'u ki m'a:tra:\": a long vowel is read short: ऊ as u"),
+            "the table mended": ({"phonemes": "'u: ki m'a:tra:", "say": "[['u:]] की मात्रा"}, None),
+        }
+        for name, (entry, fault) in cases.items():
+            with self.subTest(name):
+                _, faults = self.faults({"ङ": {"phonemes": "N'@", "say": "[[N'@]]"},
+                                         "ऊ की मात्रा": entry}, self.SOUNDS + [sign])
+                self.assertEqual(faults, [] if fault is None else faults[:1], faults)
+                if fault:
+                    self.assertIn("pronunciation.json:4:", faults[0])
+                    self.assertIn(fault, faults[0])
+        # A voice without an entry is judged too, and named by its manifest.
+        camel = {"file": "audio/lang/all/w/c05-word", "speak": {"voice": "hi", "text": "ऊँट"}}
+        _, faults = self.faults({"ङ": {"phonemes": "N'@", "say": "[[N'@]]"}}, self.SOUNDS + [camel])
+        self.assertEqual(len(faults), 1, faults)
+        self.assertIn("m.json: \"ऊँट\" (hi, audio/lang/all/w/c05-word) is read \"'unt.\"", faults[0])
+
+    def test_texts_that_name_a_letter_and_the_letters_words_need_entries(self):
+        texts = [("hi", "ऊ की मात्रा"), ("hi", "ऊँट"), ("hi", "आम पीला है"), ("en-gb", "the sign of uu"),
+                 ("en-gb", "a with a nasal sound."), ("en-gb", "Choose a word!")]
+        sounds = self.SOUNDS + [{"file": f"audio/lang/x/s{i}", "speak": {"voice": v, "text": t}}
+                                for i, (v, t) in enumerate(texts)]
+        words = {"c01": {"word": "आम"}, "c05": {"word": "ऊँट"}}
+        table = {"ङ": {"phonemes": "N'@", "say": "[[N'@]]"},
+                 "ऊँट": {"phonemes": "'u~t.", "say": "[['u~t.]]"}}
+        _, faults = self.faults(table, sounds, words)
+        self.assertEqual(sorted(f.split(": ", 1)[1] for f in faults), [
+            '"a with a nasal sound." (en-gb) is a text that names a letter with no entry',
+            '"the sign of uu" (en-gb) is a text that names a letter with no entry',
+            '"ऊ की मात्रा" (hi) is a text that names a letter with no entry',
+            '"ऊ की मात्रा" (hi, audio/lang/x/s0) is read "\'u ki m\'a:tra:": '
+            "a long vowel is read short: ऊ as u"])
 
     def test_a_faulty_entry_names_its_line(self):
         with self.assertRaises(pronounce.TableError) as err:
