@@ -2,7 +2,8 @@
 """Checks the made sounds: every manifest entry has its mp3 (mono, 22050 Hz, not empty), and
 the sounds that the app plays (the global pool's, the splash's welcome, the developer panel's
 bubbles, the home screen's, the badge award's, the tracing scene's, the module menu's and the
-word scene's) are all there, and every voice reads as the pronunciation table says."""
+word scene's) are all there, and every voice reads as the pronunciation table says, each
+Hindi voice with its long vowels long."""
 import argparse
 import os
 import subprocess

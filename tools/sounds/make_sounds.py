@@ -3,7 +3,8 @@
 
 Only sounds whose recipe (or this generator) changed since the last run are made again, and
 sounds no manifest lists any more are removed. A voice that espeak-ng reads otherwise than the
-pronunciation table says stops the build before anything is made."""
+pronunciation table says, or a Hindi voice that reads a long vowel short, stops the build before
+anything is made."""
 import argparse
 import glob
 import hashlib

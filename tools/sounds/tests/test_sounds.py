@@ -195,8 +195,8 @@ class PronunciationTest(unittest.TestCase):
         self.assertIn("m.json: \"ऊँट\" (hi, audio/lang/all/w/c05-word) is read \"'unt.\"", faults[0])
 
     def test_texts_that_name_a_letter_and_the_letters_words_need_entries(self):
-        texts = [("hi", "ऊ की मात्रा"), ("hi", "ऊँट"), ("hi", "आम पीला है"), ("en-gb", "the sign of uu"),
-                 ("en-gb", "a with a nasal sound."), ("en-gb", "Choose a word!")]
+        texts = [("hi", "ऊ की मात्रा"), ("hi", "ऊँट"), ("hi", "आम"), ("hi", "आम पीला है"),
+                 ("en-gb", "the sign of uu"), ("en-gb", "a with a nasal sound."), ("en-gb", "Choose a word!")]
         sounds = self.SOUNDS + [{"file": f"audio/lang/x/s{i}", "speak": {"voice": v, "text": t}}
                                 for i, (v, t) in enumerate(texts)]
         words = {"c01": {"word": "आम"}, "c05": {"word": "ऊँट"}}
@@ -206,6 +206,7 @@ class PronunciationTest(unittest.TestCase):
         self.assertEqual(sorted(f.split(": ", 1)[1] for f in faults), [
             '"a with a nasal sound." (en-gb) is a text that names a letter with no entry',
             '"the sign of uu" (en-gb) is a text that names a letter with no entry',
+            '"आम" (hi) is a letter\'s word with no entry',
             '"ऊ की मात्रा" (hi) is a text that names a letter with no entry',
             '"ऊ की मात्रा" (hi, audio/lang/x/s0) is read "\'u ki m\'a:tra:": '
             "a long vowel is read short: ऊ as u"])
