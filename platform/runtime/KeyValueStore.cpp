@@ -8,9 +8,11 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <unistd.h>
 
 namespace runtime {
 namespace {
@@ -67,6 +69,10 @@ bool isBusy(const Trouble& t) {
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
+bool isFull(const Trouble& t) {
+    return (t.code & 0xff) == SQLITE_FULL || t.sysErrno == ENOSPC || t.sysErrno == EDQUOT;
+}
+
 // The cause in a parent's words, and what would mend it.
 struct Cause {
     const char* words;
@@ -76,19 +82,37 @@ struct Cause {
 Cause causeOf(const Trouble& t) {
     int primary = t.code & 0xff;
     if (isBusy(t)) return {"another program is using it", "close the other program"};
-    if (primary == SQLITE_FULL || t.sysErrno == ENOSPC || t.sysErrno == EDQUOT)
-        return {"the disk is full", "free some space on the disk"};
-    if (primary == SQLITE_READONLY || t.sysErrno == EROFS)
-        return {"it cannot be written (the file or its folder is read-only)",
+    if (isFull(t)) return {"the disk is full", "free some space on the disk"};
+    if (t.sysErrno == EROFS)
+        return {"it cannot be written: the disk is read-only", "make the disk writable"};
+    if (primary == SQLITE_READONLY)
+        return {"it cannot be written: the file or its folder is read-only",
                 "make the file and its folder writable"};
     if (primary == SQLITE_PERM || primary == SQLITE_AUTH || t.sysErrno == EACCES ||
         t.sysErrno == EPERM)
-        return {"the app may not use it (permissions)",
-                "let the app write the file and its folder"};
+        return {"the app may not open it (permissions)",
+                "let the app read and write the file and its folder"};
     if (primary == SQLITE_NOMEM) return {"the system is out of memory", "close other programs"};
     if (primary == SQLITE_CANTOPEN) return {"it cannot be opened", "mend its folder"};
     if (primary == SQLITE_IOERR) return {"the disk failed to read or write it", "check the disk"};
     return {"it cannot be used", "mend the cause"};
+}
+
+// SQLite's word for a file it cannot open or write is often a side file's error; what the
+// system says of the file and its folder names the cause better.
+void askTheSystem(Trouble& t, const std::string& path) {
+    if (isBusy(t) || isFull(t)) return;
+    auto denied = [](const std::string& p, int mode) {
+        return faccessat(AT_FDCWD, p.c_str(), mode, AT_EACCESS) != 0 && errno != ENOENT;
+    };
+    std::string dir = std::filesystem::path(path).parent_path().string();
+    if (dir.empty()) dir = ".";
+    if (denied(dir, X_OK) || denied(path, R_OK)) {
+        t = {SQLITE_PERM, errno, t.what};
+    } else if (denied(dir, W_OK) || denied(path, W_OK)) {
+        int why = errno;
+        t = {SQLITE_READONLY, why == EROFS ? EROFS : 0, t.what};
+    }
 }
 
 std::string describe(const Trouble& t) {
@@ -351,6 +375,7 @@ void KeyValueStore::open() {
         return;
     }
     removeMadeFiles(path_, before);
+    askTheSystem(*trouble, path_);
     const Cause cause = causeOf(*trouble);
     std::cerr << "store: cannot use \"" << path_ << "\": " << describe(*trouble)
               << ". The file is left as it is. ";
