@@ -458,7 +458,7 @@ bool KeyValueStore::write(Change change) {
     }
     if (unsaved_.empty()) {
         if (apply(file_, change)) return true;
-        startHolding(describe(troubleOf(file_, SQLITE_ERROR)));
+        startHolding(change, describe(troubleOf(file_, SQLITE_ERROR)));
     }
     if (memory_) apply(memory_, change);
     unsaved_.push_back(std::move(change));
@@ -467,9 +467,11 @@ bool KeyValueStore::write(Change change) {
 
 // The file refused a write: from now on the run's values are read from a copy in memory, and
 // the changes wait there for the file. Said once for the whole spell.
-void KeyValueStore::startHolding(const std::string& cause) {
+void KeyValueStore::startHolding(const Change& first, const std::string& cause) {
     unsavedCause_ = cause;
-    std::cerr << "store: cannot save to \"" << path_ << "\": " << cause
+    std::cerr << "store: cannot save to \"" << path_ << "\" (store \"" << first.store << "\", "
+              << (first.field ? "field \"" + *first.field + "\"" : std::string("every field"))
+              << "): " << cause
               << ". The app goes on with the changes held in memory and saves them as soon as "
                  "the file takes them; they are lost if the app ends first.\n";
     memory_ = openMemory();

@@ -88,7 +88,7 @@ private:
     void open();
     bool openInMemory(bool readFile, bool evenIfBusy);
     bool write(Change change);
-    void startHolding(const std::string& cause);
+    void startHolding(const Change& first, const std::string& cause);
     bool saveUnsaved(int busyMs);
     void close();
 

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -436,7 +437,8 @@ TEST(KeyValueStore, WritesOnAFullDiskAreHeldAndSavedOnceItHasRoom) {
         EXPECT_EQ(db.unsavedChanges(), 62u);
         err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-        EXPECT_NE(err.find("cannot save to \"" + disk.path() + "\": the disk is full"),
+        EXPECT_NE(err.find("cannot save to \"" + disk.path() +
+                           "\" (store \"mod-22-c01\", field \"complete\"): the disk is full"),
                   std::string::npos)
             << err;
 
