@@ -47,29 +47,33 @@ constexpr int BUSY_MS = 2000;
 // While changes wait in memory, a write tries the file only briefly, so a tap never hangs.
 constexpr int RETRY_BUSY_MS = 100;
 
+} // namespace
+
 // What went wrong with the file, as SQLite and the system told it.
-struct Trouble {
+struct StoreTrouble {
     int code = SQLITE_OK;
     int sysErrno = 0;
     std::string what;
 };
 
-Trouble troubleOf(sqlite3* db, int rc) {
+namespace {
+
+StoreTrouble troubleOf(sqlite3* db, int rc) {
     if (!db) return {rc, 0, sqlite3_errstr(rc)};
     return {sqlite3_extended_errcode(db), sqlite3_system_errno(db), sqlite3_errmsg(db)};
 }
 
-bool isDamage(const Trouble& t) {
+bool isDamage(const StoreTrouble& t) {
     int primary = t.code & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
-bool isBusy(const Trouble& t) {
+bool isBusy(const StoreTrouble& t) {
     int primary = t.code & 0xff;
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
-bool isFull(const Trouble& t) {
+bool isFull(const StoreTrouble& t) {
     return (t.code & 0xff) == SQLITE_FULL || t.sysErrno == ENOSPC || t.sysErrno == EDQUOT;
 }
 
@@ -79,7 +83,7 @@ struct Cause {
     const char* remedy;
 };
 
-Cause causeOf(const Trouble& t) {
+Cause causeOf(const StoreTrouble& t) {
     int primary = t.code & 0xff;
     if (isBusy(t)) return {"another program is using it", "close the other program"};
     if (isFull(t)) return {"the disk is full", "free some space on the disk"};
@@ -100,7 +104,7 @@ Cause causeOf(const Trouble& t) {
 
 // SQLite's word for a file it cannot open or write is often a side file's error; what the
 // system says of the file and its folder names the cause better.
-void askTheSystem(Trouble& t, const std::string& path) {
+void askTheSystem(StoreTrouble& t, const std::string& path) {
     if (isBusy(t) || isFull(t)) return;
     auto denied = [](const std::string& p, int mode) {
         return faccessat(AT_FDCWD, p.c_str(), mode, AT_EACCESS) != 0 && errno != ENOENT;
@@ -115,7 +119,7 @@ void askTheSystem(Trouble& t, const std::string& path) {
     }
 }
 
-std::string describe(const Trouble& t) {
+std::string describe(const StoreTrouble& t) {
     std::string out = causeOf(t).words;
     out += " (" + t.what;
     if (t.sysErrno != 0) out += std::string("; ") + std::strerror(t.sysErrno);
@@ -227,7 +231,7 @@ void removeMadeFiles(const std::string& path, const Present& before) {
 }
 
 // Opens the file and checks that it is a sound database of ours that can be written.
-std::optional<Trouble> openFile(const std::string& path, sqlite3*& db) {
+std::optional<StoreTrouble> openFile(const std::string& path, sqlite3*& db) {
     int rc =
         sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return troubleOf(db, rc);
@@ -238,10 +242,10 @@ std::optional<Trouble> openFile(const std::string& path, sqlite3*& db) {
     Stmt check(db, "PRAGMA quick_check");
     if (!check || sqlite3_step(check.s) != SQLITE_ROW) return troubleOf(db, SQLITE_ERROR);
     if (std::string answer = columnText(check.s, 0); answer != "ok")
-        return Trouble{SQLITE_CORRUPT, 0, "quick_check: " + answer};
+        return StoreTrouble{SQLITE_CORRUPT, 0, "quick_check: " + answer};
     // A file that cannot be written opens read-only without a word; every write would fail.
     if (sqlite3_db_readonly(db, "main") == 1)
-        return Trouble{SQLITE_READONLY, 0, "the file opens only for reading"};
+        return StoreTrouble{SQLITE_READONLY, 0, "the file opens only for reading"};
     if (sqlite3_exec(db, SCHEMA, nullptr, nullptr, nullptr) != SQLITE_OK)
         return troubleOf(db, SQLITE_ERROR);
     return std::nullopt;
@@ -348,38 +352,52 @@ void KeyValueStore::open() {
         return;
     }
     closeDb(file_);
-    if (isDamage(*trouble)) {
-        std::string why = trouble->what, error;
-        movedAside_ = moveAside(path_, error);
-        if (!movedAside_) {
-            openInMemory(false, false);
-            std::cerr << "store: \"" << path_ << "\" is damaged (" << why
-                      << ") and cannot be moved aside (" << error
-                      << "). The file is left as it is; the app runs with empty stores held in "
-                         "memory, and "
-                      << NOT_KEPT << ".\n";
-            return;
-        }
-        std::cerr << "store: \"" << path_ << "\" is damaged (" << why << "); moved it to \""
-                  << *movedAside_ << "\" and starting with empty stores\n";
-        trouble = openFile(path_, file_);
-        if (!trouble) {
-            db_ = file_;
-            return;
-        }
-        closeDb(file_);
-        removeMadeFiles(path_, Present());
+    if (isDamage(*trouble))
+        replaceDamaged(trouble->what);
+    else
+        holdForTheRun(*trouble, before.db, [&] { removeMadeFiles(path_, before); });
+}
+
+// A damaged file goes aside, kept as it was for whoever wants to look into it; a new one takes
+// its place.
+void KeyValueStore::replaceDamaged(const std::string& why) {
+    std::string error;
+    movedAside_ = moveAside(path_, error);
+    if (!movedAside_) {
         openInMemory(false, false);
-        std::cerr << "store: a new \"" << path_ << "\" cannot be made: " << describe(*trouble)
-                  << ". The app runs with empty stores held in memory, and " << NOT_KEPT << ".\n";
+        std::cerr << "store: \"" << path_ << "\" is damaged (" << why
+                  << ") and cannot be moved aside (" << error
+                  << "). The file is left as it is; the app runs with empty stores held in "
+                     "memory, and "
+                  << NOT_KEPT << ".\n";
         return;
     }
-    removeMadeFiles(path_, before);
-    askTheSystem(*trouble, path_);
-    const Cause cause = causeOf(*trouble);
-    std::cerr << "store: cannot use \"" << path_ << "\": " << describe(*trouble)
+    std::cerr << "store: \"" << path_ << "\" is damaged (" << why << "); moved it to \""
+              << *movedAside_ << "\" and starting with empty stores\n";
+    auto trouble = openFile(path_, file_);
+    if (!trouble) {
+        db_ = file_;
+        return;
+    }
+    closeDb(file_);
+    removeMadeFiles(path_, Present());
+    openInMemory(false, false);
+    std::cerr << "store: a new \"" << path_ << "\" cannot be made: " << describe(*trouble)
+              << ". The app runs with empty stores held in memory, and " << NOT_KEPT << ".\n";
+}
+
+// A sound file that cannot be used now: it is left alone for the whole run, whose values are
+// read from it where they can be, and held in memory.
+void KeyValueStore::holdForTheRun(const StoreTrouble& why, bool fileWasThere,
+                                  const std::function<void()>& tidy) {
+    StoreTrouble trouble = why;
+    askTheSystem(trouble, path_);
+    const bool read = openInMemory(fileWasThere, !isBusy(trouble));
+    tidy(); // reading may have made side files too
+    const Cause cause = causeOf(trouble);
+    std::cerr << "store: cannot use \"" << path_ << "\": " << describe(trouble)
               << ". The file is left as it is. ";
-    if (openInMemory(before.db, !isBusy(*trouble)))
+    if (read)
         std::cerr << "The app runs with the progress read from it, held in memory: " << NOT_KEPT
                   << "; to keep them, " << cause.remedy << " and start the app again.\n";
     else
@@ -461,8 +479,17 @@ bool KeyValueStore::write(Change change) {
         startHolding(change, describe(troubleOf(file_, SQLITE_ERROR)));
     }
     if (memory_) apply(memory_, change);
-    unsaved_.push_back(std::move(change));
+    hold(std::move(change));
     return unsaved_.size() > 1 && saveUnsaved(RETRY_BUSY_MS);
+}
+
+// A held change takes the place of the held ones it overrides: a field's earlier changes, or
+// for a cleared store all of its own; so what is held stays as small as the store.
+void KeyValueStore::hold(Change change) {
+    std::erase_if(unsaved_, [&](const Change& old) {
+        return old.store == change.store && (!change.field || old.field == change.field);
+    });
+    unsaved_.push_back(std::move(change));
 }
 
 // The file refused a write: from now on the run's values are read from a copy in memory, and

@@ -11,6 +11,8 @@ struct sqlite3;
 
 namespace runtime {
 
+struct StoreTrouble;
+
 // An object that can be kept in a store: written as its registered class name and its bytes.
 class StoredObject {
 public:
@@ -86,8 +88,12 @@ private:
     static Row rowOf(const StoreValue& value);
     static bool apply(sqlite3* db, const Change& change);
     void open();
+    void replaceDamaged(const std::string& why);
+    void holdForTheRun(const StoreTrouble& why, bool fileWasThere,
+                       const std::function<void()>& tidy);
     bool openInMemory(bool readFile, bool evenIfBusy);
     bool write(Change change);
+    void hold(Change change);
     void startHolding(const Change& first, const std::string& cause);
     bool saveUnsaved(int busyMs);
     void close();

@@ -434,7 +434,7 @@ TEST(KeyValueStore, WritesOnAFullDiskAreHeldAndSavedOnceItHasRoom) {
             EXPECT_FALSE(db.set("audio-1", "bgEnabled", frame % 2 == 0));
         EXPECT_EQ(describe(db.get("mod-22-c01", "complete")), "true");
         EXPECT_FALSE(db.has("audio-1", "sfxEnabled"));
-        EXPECT_EQ(db.unsavedChanges(), 62u);
+        EXPECT_EQ(db.unsavedChanges(), 3u); // the switch's last change stands for its sixty
         err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_NE(err.find("cannot save to \"" + disk.path() +
@@ -449,7 +449,7 @@ TEST(KeyValueStore, WritesOnAFullDiskAreHeldAndSavedOnceItHasRoom) {
         EXPECT_TRUE(db.set("mod-22-c01", "plotData", std::monostate{}));
         err = testing::internal::GetCapturedStderr();
     }
-    EXPECT_NE(err.find("takes changes again; saved the 63"), std::string::npos) << err;
+    EXPECT_NE(err.find("takes changes again; saved the 4"), std::string::npos) << err;
     Values now = PROGRESS;
     now.erase("audio-1.sfxEnabled");
     now["audio-1.bgEnabled"] = "false";
