@@ -121,7 +121,8 @@ class FullDisk(Trouble):
 
 
 class FillingDisk(FullDisk):
-    """The disk fills once the app has opened the store, and is freed when it says so."""
+    """The disk fills once the app has opened the store, and is freed when the app says that
+    it cannot save."""
     mid_run = True
 
     def set(self):
@@ -189,8 +190,9 @@ def run_app(app, trouble, data, device, seconds, road, log):
     reader = threading.Thread(target=read)
     reader.start()
     if hasattr(trouble, "during"):
-        while p.poll() is None and not (os.path.exists(log) and os.path.getsize(log) > 0):
-            time.sleep(0.01)
+        # The shared-memory file shows that the app has opened the store.
+        while p.poll() is None and not os.path.exists(trouble.db + "-shm"):
+            time.sleep(0.005)
         trouble.during()
     try:
         status = p.wait(timeout=900)
