@@ -151,7 +151,12 @@ class NotWritable(Trouble):
 
     def prepare(self):
         os.makedirs(self.data, exist_ok=True)
-        os.chmod(os.path.dirname(self.data), 0o777)  # the frame log
+        case = os.path.dirname(self.data)
+        os.chmod(case, 0o777)  # the frame log
+        work = os.path.dirname(case)
+        os.chmod(work, os.stat(work).st_mode | 0o011)  # a temporary folder is closed to others
+        if self.user() and subprocess.run(self.user() + ["test", "-x", self.data]).returncode:
+            raise Skip(f"the user nobody cannot reach {self.data}")
 
     def set(self):
         for p in (self.data, self.db):
