@@ -514,3 +514,24 @@ TEST(KeyValueStore, WritesBlockedByAnotherWriterAreSavedOnceItEnds) {
     EXPECT_EQ(valuesOf(db), now);
     EXPECT_EQ(valuesOf(KeyValueStore(path)), now);
 }
+
+// A first launch on a full disk runs in memory and leaves no empty store behind for the next
+// launch to take as the child's.
+TEST(KeyValueStore, AFirstLaunchOnAFullDiskLeavesNoFileBehind) {
+    SmallDisk disk("full-first");
+    if (!disk.skipWhy().empty()) GTEST_SKIP() << disk.skipWhy();
+    disk.fill();
+    testing::internal::CaptureStderr();
+    {
+        KeyValueStore db(disk.path());
+        EXPECT_TRUE(db.inMemoryOnly());
+        EXPECT_FALSE(db.set("lang-6", "prefLangKey", std::string("hin")));
+        EXPECT_EQ(describe(db.get("lang-6", "prefLangKey")), "'hin'");
+    }
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("the disk is full"), std::string::npos) << err;
+    std::vector<std::string> left;
+    for (auto& e : std::filesystem::directory_iterator(disk.dir()))
+        left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"filler"});
+}
