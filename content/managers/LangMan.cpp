@@ -6,7 +6,6 @@
 #include "content/themes/AppTheme.hpp"
 
 #include <algorithm>
-#include <iostream>
 #include <stdexcept>
 
 namespace {
@@ -37,8 +36,7 @@ void LangMan::setPrefLangKey(const std::optional<std::string>& key) {
     prefLangKey_ = key;
     runtime::StoreValue value =
         key ? runtime::StoreValue(*key) : runtime::StoreValue(std::monostate{});
-    if (!store_.set(FIELD_PREF_LANG_KEY, value))
-        std::cerr << "LangMan: the interface language was not saved\n";
+    store_.set(FIELD_PREF_LANG_KEY, value); // the store reports a write the file does not take
     applyToTheme();
 }
 

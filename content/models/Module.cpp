@@ -1,7 +1,5 @@
 #include "content/models/Module.hpp"
 
-#include <iostream>
-
 Module::Module(std::string key, const std::shared_ptr<Activity>& activity, bool menuPageBreakAfter)
     : key(std::move(key)), menuPageBreakAfter(menuPageBreakAfter),
       soKey(SO_KEY_PREFIX + "-" + this->key), store(soKey), activity_(activity) {
@@ -19,14 +17,9 @@ void Module::setComplete(bool value) {
 
 void Module::clearPersistantData() {
     complete_ = false;
-    if (!store.clear())
-        std::cerr << "module " << key << ": its progress was not cleared from store \"" << soKey
-                  << "\"\n";
+    store.clear();
 }
 
 bool Module::writeField(const std::string& field, const runtime::StoreValue& value) {
-    if (store.set(field, value)) return true;
-    std::cerr << "module " << key << ": \"" << field << "\" was not saved to store \"" << soKey
-              << "\"\n";
-    return false;
+    return store.set(field, value);
 }

@@ -30,7 +30,7 @@ public:
     virtual void clearPersistantData();
 
 protected:
-    // Writes one field; a write that did not commit is reported with the module's key.
+    // Writes one field; a write the file does not take is held and reported once by the store.
     bool writeField(const std::string& field, const runtime::StoreValue& value);
 
     const std::string soKey;

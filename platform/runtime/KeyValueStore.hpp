@@ -11,6 +11,8 @@ struct sqlite3;
 
 namespace runtime {
 
+struct StoreTrouble;
+
 // An object that can be kept in a store: written as its registered class name and its bytes.
 class StoredObject {
 public:
@@ -35,6 +37,12 @@ public:
 // The instance of ref() is the store of the app's data folder (Runtime options' --data, else
 // the user data folder); a test's reset closes it, and the next ref() opens the one of the data
 // folder then.
+//
+// Only a damaged file (not a database, corrupt, or failing its quick check) is moved aside. A
+// file that is busy, read-only, on a full disk or unreadable is never touched: the run holds its
+// values in memory (read from the file where it can be read) and keeps none of its changes.
+// A write that fails mid-run is held in memory too, and saved with the next write (or at close)
+// that the file takes; each such spell is reported once on standard error.
 class KeyValueStore : public Singleton<KeyValueStore> {
 public:
     static std::string defaultPath();
@@ -47,27 +55,56 @@ public:
     const std::string& path() const { return path_; }
     // Set when a damaged file was moved aside at open.
     const std::optional<std::string>& movedAsideTo() const { return movedAside_; }
+    // True when the file could not be used at open: this run's values live in memory only.
+    bool inMemoryOnly() const { return file_ == nullptr; }
+    // Changes the file has not taken yet (held in memory since a write failed).
+    size_t unsavedChanges() const { return unsaved_.size(); }
 
     StoreValue get(const std::string& store, const std::string& field) const;
     bool has(const std::string& store, const std::string& field) const;
-    // Returns false (and says why on standard error) when the write did not commit.
+    // Each returns true when the change is in the file; false when it is only held in memory
+    // (the store has said why on standard error, once).
     bool set(const std::string& store, const std::string& field, const StoreValue& value);
     bool remove(const std::string& store, const std::string& field);
     bool clear(const std::string& store);
     std::vector<std::string> fields(const std::string& store) const;
 
 private:
+    // A change in the form it is bound to its statement, the value already in stored form.
+    struct Row {
+        int kind = 0;
+        std::optional<double> num;
+        std::optional<std::string> txt, bytes;
+    };
+    struct Change {
+        const char* sql;
+        std::string store;
+        std::optional<std::string> field;
+        std::optional<Row> row;
+    };
+
     friend class Singleton<KeyValueStore>;
     static std::shared_ptr<KeyValueStore> make();
-    void openOrRecover();
-    bool openAt();
+    static Row rowOf(const StoreValue& value);
+    static bool apply(sqlite3* db, const Change& change);
+    void open();
+    void replaceDamaged(const std::string& why);
+    void holdForTheRun(const StoreTrouble& why, bool fileWasThere,
+                       const std::function<void()>& tidy);
+    bool openInMemory(bool readFile, bool evenIfBusy);
+    bool write(Change change);
+    void hold(Change change);
+    void startHolding(const Change& first, const std::string& cause);
+    bool saveUnsaved(int busyMs);
     void close();
-    bool exec(const char* sql, const std::string& store, const std::string* field,
-              const StoreValue* value);
 
     std::string path_;
     std::optional<std::string> movedAside_;
-    sqlite3* db_ = nullptr;
+    sqlite3* file_ = nullptr;   // the file, while it can be used
+    sqlite3* memory_ = nullptr; // the values held in memory, when the file cannot take them
+    sqlite3* db_ = nullptr;     // where reads go: the memory while it holds values, else the file
+    std::vector<Change> unsaved_;
+    std::string unsavedCause_;
 };
 
 // A named store: the fields of one name in the app's database.

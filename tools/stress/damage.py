@@ -11,6 +11,7 @@ import shutil
 
 from roads import ROAD_ARGS, road_for
 from store import StoreFault, check_kept
+from storetrouble import TROUBLES, trouble_case
 
 # Kinds of file, by patterns under the assets folder (the first match of each is damaged).
 KINDS = [
@@ -154,6 +155,7 @@ def damage_cases(app, tool, work, device, stage, seconds, source, jobs):
             print(f"skip  {kind}: no file matches {patterns}")
     results = [store_case(ctx)]
     with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+        results += pool.map(lambda t: trouble_case(ctx, *t), TROUBLES)
         results += pool.map(lambda c: asset_case(ctx, *c[1], c[0]), enumerate(cases))
     faults = 0
     for name, found, notes in results:

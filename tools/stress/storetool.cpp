@@ -1,6 +1,7 @@
 // Seeds and dumps the child's store for the stress runners, with the app's own store and
 // drawing classes, so what it reads is what the app reads.
-//   pelmora-storetool dump DB               one line a field: STORE FIELD VALUE
+//   pelmora-storetool dump DB               one line a field: STORE FIELD VALUE (status 1 when
+//                                           the file was moved aside or cannot be used)
 //   pelmora-storetool seed DB LEVEL W H F   LEVEL partial or full: progress with drawings made
 //                                           on a stage of W x H points at coordinate factor F
 //                                           (full also holds the interface language)
@@ -69,6 +70,10 @@ int dump(const std::string& path) {
     KeyValueStore db(path);
     if (db.movedAsideTo()) {
         std::cout << "moved-aside " << *db.movedAsideTo() << "\n";
+        return 1;
+    }
+    if (db.inMemoryOnly()) {
+        std::cout << "cannot-use " << path << "\n";
         return 1;
     }
     for (auto& store : storeNames(path))

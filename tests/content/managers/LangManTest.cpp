@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -79,13 +80,17 @@ TEST_F(Language, TheChoiceIsStoredAtOnce) {
     EXPECT_EQ(storedNow(), StoreValue(std::monostate{}));
 }
 
-TEST_F(Language, AFailedWriteIsReported) {
+TEST_F(Language, AFailedWriteIsReportedOnceAndTheRunKeepsTheChoice) {
     storeBeforeStart(std::string("eng"));
     testsupport::failWritesToStore(KeyValueStore::ref().path(), "lang-6");
     testing::internal::CaptureStderr();
     LangMan::ref().setPrefLangKey("hin");
+    LangMan::ref().setPrefLangKey("eng");
+    LangMan::ref().setPrefLangKey("hin");
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("interface language was not saved"), std::string::npos) << err;
+    EXPECT_NE(err.find("store \"lang-6\", field \"prefLangKey\""), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(LangMan::ref().prefLangKey(), "hin");
     EXPECT_EQ(storedNow(), StoreValue(std::string("eng")));
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using runtime::KeyValueStore;
@@ -173,16 +174,19 @@ TEST_F(ModuleStore, DamagedStoredDrawingSetsTheModuleBackWithAWarning) {
     }
 }
 
-TEST_F(ModuleStore, FailedWritesAreReportedNamingTheModule) {
+// A module whose writes fail goes on in the run; the store says so once, naming its store.
+TEST_F(ModuleStore, FailedWritesAreReportedOnceNamingTheModule) {
     CursiveModule m("c05", nullptr);
     m.setComplete(true);
     testsupport::failWritesToStore(KeyValueStore::ref().path(), "mod-22-c05");
     testing::internal::CaptureStderr();
     m.setComplete(false);
     m.clearPersistantData();
+    m.setComplete(true);
     std::string err = testing::internal::GetCapturedStderr();
-    for (const char* what : {"\"complete\" was not saved", "\"plotData\" was not saved",
-                             "its progress was not cleared"})
-        EXPECT_NE(err.find(std::string("module c05: ") + what), std::string::npos) << err;
+    EXPECT_NE(err.find("store \"mod-22-c05\", field \"complete\""), std::string::npos) << err;
     EXPECT_NE(err.find("disk is full"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_TRUE(m.complete());
+    EXPECT_EQ(stored("mod-22-c05", "complete"), StoreValue(true));
 }
