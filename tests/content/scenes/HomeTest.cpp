@@ -231,6 +231,7 @@ TEST(HomeScreen, TheBackKeyClosesTheGateUnansweredAndTheAppStays) {
         EXPECT_EQ(run.app.nextName(), "") << btn;
         EXPECT_EQ(run.app.currentName(), "Home");
     }
+    run.app.shot("home-gate-closed-by-back-key");
     tapCorner(Home::SETTINGS_BTN);
     auto alert = links.alert();
     ASSERT_TRUE(alert && links.parentalGate());

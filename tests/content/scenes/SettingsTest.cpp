@@ -300,6 +300,7 @@ TEST(SettingsScreen, TheBackKeyClosesTheAlertUnansweredThenTheScreen) {
     run.app.step(60);
     EXPECT_EQ(run.app.currentName(), "Settings");
     EXPECT_EQ(run.app.nextName(), "") << "the screen stays";
+    run.app.shot("settings-alert-closed-by-back-key");
     EXPECT_TRUE(anyComplete());
     // An answer now reaches nothing, and the screen's buttons take taps again.
     if (auto late = alert.lock()) late->close(1);
