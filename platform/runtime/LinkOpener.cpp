@@ -57,7 +57,7 @@ void LinkOpener::spawn(const std::string& url) {
 void LinkOpener::poll() {
     for (size_t i = 0; i < running_.size();) {
         int status = 0;
-        pid_t got = waitpid(running_[i].pid, &status, WNOHANG);
+        pid_t got = waitpid(pid_t(running_[i].pid), &status, WNOHANG);
         if (got == 0 || (got < 0 && errno == EINTR)) {
             ++i;
             continue;

@@ -1,7 +1,6 @@
 #pragma once
 #include <set>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace runtime {
@@ -21,7 +20,7 @@ public:
 
 private:
     struct Running {
-        pid_t pid;
+        long pid; // the opener's process
         std::string url;
     };
     void spawn(const std::string& url);
