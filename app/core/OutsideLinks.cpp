@@ -42,8 +42,9 @@ void OutsideLinks::openURL(const std::string& URL, bool confirm, const std::stri
     pendingURL_ = URL;
     pendingCallback_ = nullptr;
     confirmConfirmLabel_ = confirmConfirmLabel;
-    showAlert(confirmTitle, URL, {confirmCancelLabel, confirmConfirmLabel},
-              [this](const std::string& label) { onConfirmClosed(label); });
+    showAlert(
+        confirmTitle, URL, {confirmCancelLabel, confirmConfirmLabel},
+        [this](const std::string& label) { onConfirmClosed(label); }, [] {});
 }
 
 void OutsideLinks::onConfirmClosed(const std::string& label) {
@@ -68,8 +69,15 @@ void OutsideLinks::promptForCallbackWithParentGate(std::function<void()> cb,
 
 void OutsideLinks::showGate(const std::string& title, const std::string& prompt) {
     parentalGate_ = std::make_unique<ParentalGate>(ParentalGate::DEFAULT_OPTION_COUNT, random_);
-    showAlert(title, parentalGate_->parsePrompt(prompt), parentalGate_->options(),
-              [this](const std::string& label) { onGateAnswered(label); });
+    showAlert(
+        title, parentalGate_->parsePrompt(prompt), parentalGate_->options(),
+        [this](const std::string& label) { onGateAnswered(label); }, [this] { onGateDismissed(); });
+}
+
+// Closed by the back key: no answer, so nothing opens and the callback is never called.
+void OutsideLinks::onGateDismissed() {
+    parentalGate_.reset();
+    pendingCallback_ = nullptr;
 }
 
 void OutsideLinks::onGateAnswered(const std::string& label) {
@@ -88,11 +96,14 @@ void OutsideLinks::onGateAnswered(const std::string& label) {
 
 void OutsideLinks::showAlert(const std::string& title, const std::string& message,
                              const std::vector<std::string>& labels,
-                             std::function<void(const std::string&)> onLabel) {
+                             std::function<void(const std::string&)> onLabel,
+                             std::function<void()> onDismiss) {
     // A new question replaces one still shown; the old one reports nothing.
     if (auto previous = alert_.lock()) previous->cancel();
     std::vector<ui::AlertButton> buttons(labels.begin(), labels.end());
-    alert_ = ui::Alert::show(
+    auto shown = ui::Alert::show(
         title, message, std::move(buttons),
         [onLabel = std::move(onLabel)](const ui::AlertButton& chosen) { onLabel(chosen.label); });
+    shown->setOnDismiss(std::move(onDismiss));
+    alert_ = shown;
 }

@@ -14,7 +14,8 @@ class Alert;
 
 // Links out of the app, at once or after a confirmation, and the parental gate that guards
 // a link or a callback behind a question a young child cannot answer. Links go to the
-// runtime's link opener; questions and confirmations are modal alerts.
+// runtime's link opener; questions and confirmations are modal alerts, which the back key
+// closes unanswered.
 class OutsideLinks {
 public:
     static inline const std::string DEFAULT_CONFIRM_TITLE = "Exit app?";
@@ -56,10 +57,12 @@ public:
 private:
     void showGate(const std::string& title, const std::string& prompt);
     void onGateAnswered(const std::string& label);
+    void onGateDismissed();
     void onConfirmClosed(const std::string& label);
     void showAlert(const std::string& title, const std::string& message,
                    const std::vector<std::string>& labels,
-                   std::function<void(const std::string&)> onLabel);
+                   std::function<void(const std::string&)> onLabel,
+                   std::function<void()> onDismiss);
 
     RandomSource& random_;
     std::optional<std::string> pendingURL_;

@@ -46,16 +46,22 @@ void TestConsentForm::show(const std::string& langKey, std::function<void()> onD
     Texts texts = textsFor(langKey);
     ui::AlertStyle style = ui::Alert::themeStyle();
     if (texts.consent.find('\n') != std::string::npos) style.buttonHeight *= TWO_LINE_BUTTON;
-    ui::Alert::show(
+    auto done = [onDismissed] {
+        TestNetwork::later(
+            DISMISS_DELAY, onDismissed ? onDismissed : [] {});
+    };
+    // Both answers in one look: neither may be pressed on the user by colour.
+    auto form = ui::Alert::show(
         texts.title, texts.message,
-        {ui::AlertButton(texts.consent, true, true),
+        {ui::AlertButton(texts.consent, false, true),
          ui::AlertButton(texts.doNotConsent, false, false)},
-        [network, onDismissed](const ui::AlertButton& chosen) {
+        [network, done](const ui::AlertButton& chosen) {
             network->keepConsent(std::any_cast<bool>(chosen.data));
-            TestNetwork::later(
-                DISMISS_DELAY, onDismissed ? onDismissed : [] {});
+            done();
         },
         style);
+    // Closed by the back key it keeps no answer, so the next launch asks again.
+    form->setOnDismiss(done);
 }
 
 } // namespace ads

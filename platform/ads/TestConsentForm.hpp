@@ -7,8 +7,8 @@ namespace ads {
 
 class TestNetwork;
 
-// The test network's consent form: a modal dialog with the two answers, in the interface
-// language; the network keeps the answer chosen.
+// The test network's consent form: a modal dialog with the two answers in one look, in the
+// interface language; the network keeps the answer chosen. The back key closes it unanswered.
 class TestConsentForm : public ConsentForm {
 public:
     struct Texts {

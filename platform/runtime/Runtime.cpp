@@ -5,6 +5,7 @@
 #include "platform/runtime/AppDescriptor.hpp"
 #include "platform/runtime/InputScript.hpp"
 #include "platform/runtime/Letterbox.hpp"
+#include "platform/runtime/LinkOpener.hpp"
 #include "platform/runtime/RuntimeSdl.hpp"
 #include "platform/runtime/SoundSystem.hpp"
 
@@ -95,6 +96,7 @@ struct Runtime::Impl {
     int status = 0;
     std::string quitReason = "closed";
     std::string lastURL;
+    LinkOpener links;
     FrameLog frameLog;
     std::function<std::string()> frameLabel;
 
@@ -415,13 +417,15 @@ void Runtime::openURL(const std::string& url) {
         std::cout << "open-url: " << url << std::endl;
         return;
     }
-    // The link goes to the system opener as one argument, never through a shell.
-    if (SDL_OpenURL(url.c_str()) != 0)
-        std::cerr << "warning: cannot open link: " << SDL_GetError() << "\n";
+    impl_->links.open(url);
 }
 
 const std::string& Runtime::lastOpenedURL() const {
     return impl_->lastURL;
+}
+
+bool Runtime::openingLinks() const {
+    return impl_->links.watching();
 }
 
 void Runtime::activate() {
@@ -645,6 +649,7 @@ void Runtime::step() {
     m.playScript(*this);
     m.runPosted();
     m.runTimers();
+    if (m.links.watching()) m.links.poll();
     SoundSystem::updateIfCreated();
     dispatch(m.frame, dt);
     m.drawAndPresent();

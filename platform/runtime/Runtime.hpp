@@ -71,8 +71,11 @@ public:
 
     void setKeepAwake(bool on);
     // Opens a link in the system browser or mail program; when headless it is only reported.
+    // A link that nothing could open is told on stderr with the cause, once per link and cause.
     void openURL(const std::string& url);
     const std::string& lastOpenedURL() const;
+    // Whether an opener started for a link is still running (tests wait for its end).
+    bool openingLinks() const;
 
     // Writes NAME.png into the shots folder with the next frame, as the input file's "shot".
     void requestShot(const std::string& name);

@@ -108,12 +108,18 @@ Alert::Alert(std::string title, std::string message, std::vector<AlertButton> bu
     on<display::TouchEvent>(display::TouchEvent::TOUCH,
                             [](display::TouchEvent& e) { e.stopPropagation(); });
     addEventListener(Event::ADDED_TO_STAGE, [this](Event& e) {
-        if (e.target() == this) layout();
+        if (e.target() != this) return;
+        layout();
+        takeBackKey();
+    });
+    addEventListener(Event::REMOVED_FROM_STAGE, [this](Event& e) {
+        if (e.target() == this) releaseBackKey();
     });
 }
 
 Alert::~Alert() {
     unwatchOwner();
+    releaseBackKey();
 }
 
 std::shared_ptr<Alert> Alert::show(std::string title, std::string message,
@@ -308,22 +314,56 @@ void Alert::onTriggered(Event& event) {
 
 void Alert::close(int index) {
     if (!open_ || index < 0 || index >= numButtons()) return;
-    open_ = false;
     auto keepAlive = sharedPtr();
     AlertButton chosen = items_[size_t(index)];
     CloseCallback report = std::move(onClose_);
-    onClose_ = nullptr;
-    bool reach = ownerAlive();
-    unwatchOwner();
-    removeFromParent(true);
+    bool reach = takeAway();
     // Last: the callback may show another alert or drop every reference to this one.
     if (report && reach) report(chosen);
+}
+
+void Alert::dismiss() {
+    if (!open_) return;
+    auto keepAlive = sharedPtr();
+    DismissCallback report = std::move(onDismiss_);
+    bool reach = takeAway();
+    if (report && reach) report();
+}
+
+bool Alert::takeAway() {
+    open_ = false;
+    onClose_ = nullptr;
+    onDismiss_ = nullptr;
+    bool reach = ownerAlive();
+    unwatchOwner();
+    releaseBackKey();
+    removeFromParent(true);
+    return reach;
 }
 
 void Alert::cancel() {
     if (!open_) return;
     auto keepAlive = sharedPtr();
     removeFromParent(true); // disposes it, parent or not
+}
+
+// Registered last, so put first: the newest alert on the stage hears the key before any scene.
+void Alert::takeBackKey() {
+    if (backKey_ || !open_) return;
+    std::weak_ptr<display::DisplayObject> self = weak_from_this();
+    backKey_ = runtime::Runtime::ref().onBackKey(
+        [self] {
+            auto alert = std::static_pointer_cast<Alert>(self.lock());
+            if (!alert || !alert->isOpen()) return false;
+            alert->dismiss();
+            return true;
+        },
+        true);
+}
+
+void Alert::releaseBackKey() {
+    if (backKey_ && runtime::Runtime::exists()) runtime::Runtime::ref().removeListener(backKey_);
+    backKey_ = 0;
 }
 
 void Alert::setOwner(const std::shared_ptr<display::DisplayObject>& owner) {
@@ -354,7 +394,9 @@ void Alert::dispose() {
     if (disposed()) return;
     open_ = false;
     onClose_ = nullptr;
+    onDismiss_ = nullptr;
     unwatchOwner();
+    releaseBackKey();
     Sprite::dispose();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/display/Sprite.hpp"
+#include "platform/runtime/ListenerId.hpp"
 #include "platform/ui/AlertButton.hpp"
 #include "platform/ui/AlertStyle.hpp"
 
@@ -21,10 +22,13 @@ namespace ui {
 // A modal alert: a shield over the whole stage that swallows every touch, and a centred panel
 // with a title, a message and a row of buttons (a column when they do not fit side by side).
 // A press on a button closes the alert: it leaves the stage, is disposed, and then reports the
-// chosen button. A message too tall for the panel's height limit is cut off at the limit.
+// chosen button. While it is on a stage it has first claim on the back key, which closes it as
+// a native dialog closes: no button pressed, only the dismissal callback, and the key goes no
+// further. A message too tall for the panel's height limit is cut off at the limit.
 class Alert : public display::Sprite {
 public:
     using CloseCallback = std::function<void(const AlertButton&)>;
+    using DismissCallback = std::function<void()>;
 
     Alert(std::string title, std::string message, std::vector<AlertButton> buttons,
           AlertStyle style);
@@ -40,12 +44,16 @@ public:
     static AlertStyle themeStyle();
 
     void setOnClose(CloseCallback onClose) { onClose_ = std::move(onClose); }
+    // What the back key reports when it closes the alert (the close callback is not called).
+    void setOnDismiss(DismissCallback onDismiss) { onDismiss_ = std::move(onDismiss); }
     // Ties the alert to an owner: once the owner is disposed or released the alert is
     // cancelled, and its callback never runs.
     void setOwner(const std::shared_ptr<display::DisplayObject>& owner);
 
     // What a press on the button at `index` does. Nothing once closed.
     void close(int index);
+    // What the back key does: closes with no button pressed and reports the dismissal.
+    void dismiss();
     // Takes the alert away without reporting anything.
     void cancel();
     bool isOpen() const { return open_; }
@@ -85,6 +93,11 @@ private:
     void noteInFrameLog() const;
     bool ownerAlive() const;
     void unwatchOwner();
+    void takeBackKey();
+    void releaseBackKey();
+    // Leaves the stage and drops every callback and watch; answers whether the owner, if any,
+    // was still there to hear the outcome.
+    bool takeAway();
 
     std::string title_;
     std::string message_;
@@ -101,6 +114,8 @@ private:
     std::vector<display::TextFormat> labelFormats_;
 
     CloseCallback onClose_;
+    DismissCallback onDismiss_;
+    runtime::ListenerId backKey_ = 0;
     bool open_ = true;
     bool hasOwner_ = false;
     std::weak_ptr<display::DisplayObject> owner_;

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -19,7 +21,7 @@ namespace {
 using testsupport::rgbInPng;
 
 // On the desktop window one stage point is one art point and one pixel.
-constexpr std::uint32_t CONSENT_BTN = 0xF08A24; // the call-to-action colour
+constexpr std::uint32_t CONSENT_BTN = 0x596067; // the plain button colour of both answers
 constexpr std::uint32_t INTERSTITIAL_SHEET = 0x1B1E2B;
 constexpr std::uint32_t NETWORK_STRIP = 0x212529;
 // The bottom edge of each banner the slot can hold: the network's strip, then Brimwell's,
@@ -43,15 +45,31 @@ const char* const ROAD = "6.0 shot consent\n"
                          "31.5 shot menu-2\n"
                          "32.0 tap 512 260\n"
                          "35.5 key back\n"
-                         "38.5 shot interstitial\n"
-                         "39.0 tap 980 44\n" // its close button
-                         "41.5 shot menu-again\n";
+                         "38.5 shot interstitial\n";
+// Then the interstitial is closed, and the menu page is back with its banner.
+const char* const AFTER = "41.5 shot menu-again\n";
 
-class AdvertRoad : public testing::Test {
+// How a frame log ends: "until", "back" (the back key quit the app) or "closed".
+std::string endReason(const std::string& log) {
+    std::ifstream in(log);
+    std::string line, last;
+    while (std::getline(in, line))
+        if (!line.empty()) last = line;
+    return last.substr(last.rfind(' ') + 1);
+}
+
+// How the interstitial is closed: by its close button or, as a real one, by the back key.
+struct Closing {
+    const char* name;
+    const char* line;
+    friend void PrintTo(const Closing& c, std::ostream* os) { *os << c.name; }
+};
+
+class AdvertRoad : public testing::TestWithParam<Closing> {
 protected:
     void SetUp() override {
         dataDir = testsupport::freshTempDir("e2e-adverts");
-        shots = testsupport::binaryDir() + "/shots/e2e-adverts";
+        shots = testsupport::binaryDir() + "/shots/e2e-adverts-" + GetParam().name;
         std::filesystem::create_directories(shots);
     }
     std::string shot(const std::string& name) const { return shots + "/" + name + ".png"; }
@@ -61,16 +79,18 @@ protected:
     std::string dataDir, shots;
 };
 
-TEST_F(AdvertRoad, ConsentThenMenuBannersAndAnInterstitialAtTheThirdCountedPageLoad) {
-    std::string input = dataDir + "/road.txt";
-    testsupport::writeText(input, ROAD);
+TEST_P(AdvertRoad, ConsentThenMenuBannersAndAnInterstitialAtTheThirdCountedPageLoad) {
+    std::string input = dataDir + "/road.txt", frames = dataDir + "/frames.log";
+    testsupport::writeText(input, std::string(ROAD) + GetParam().line + AFTER);
     // The first interstitial request finds no fill, so home's first attempt shows nothing and
     // the next one is due at the third counted page load.
-    ASSERT_EQ(testsupport::runApp(dataDir,
-                                  {"--ads", "consent=required,interstitial=3/fill", "--input",
-                                   input, "--shots", shots, "--until", "42", "--draw-shots-only"}),
+    ASSERT_EQ(testsupport::runApp(dataDir, {"--ads", "consent=required,interstitial=3/fill",
+                                            "--input", input, "--shots", shots, "--until", "42",
+                                            "--draw-shots-only", "--frame-log", frames}),
               0);
+    EXPECT_EQ(endReason(frames), "until") << "the key went no further than the advert";
     EXPECT_EQ(rgbInPng(shot("consent"), 225, 610), CONSENT_BTN);
+    EXPECT_EQ(rgbInPng(shot("consent"), 800, 610), CONSENT_BTN) << "Do not consent, alike";
     EXPECT_FALSE(bannerAtBottom("home"));
     for (const char* menu : {"menu", "menu-1", "menu-2", "menu-again"})
         EXPECT_TRUE(bannerAtBottom(menu)) << menu;
@@ -83,5 +103,10 @@ TEST_F(AdvertRoad, ConsentThenMenuBannersAndAnInterstitialAtTheThirdCountedPageL
     EXPECT_EQ(db.get("ads-test-network", "consent"),
               runtime::StoreValue(std::string("personalised")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Closed, AdvertRoad,
+                         testing::Values(Closing{"CloseButton", "39.0 tap 980 44\n"},
+                                         Closing{"BackKey", "39.0 key back\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

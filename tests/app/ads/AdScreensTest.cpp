@@ -6,9 +6,11 @@
 #include "platform/ads/TestBannerView.hpp"
 #include "platform/ads/TestConsentForm.hpp"
 #include "platform/ads/TestInterstitial.hpp"
+#include "platform/ads/TestNetwork.hpp"
 #include "platform/display/Button.hpp"
 #include "platform/display/Engine.hpp"
 #include "platform/display/Stage.hpp"
+#include "platform/runtime/KeyValueStore.hpp"
 #include "platform/runtime/Runtime.hpp"
 #include "platform/ui/Alert.hpp"
 #include "tests/support/AppRun.hpp"
@@ -67,6 +69,30 @@ TEST(AdsInTheApp, TheSplashWaitsForTheConsentFormOfAFirstLaunch) {
     EXPECT_TRUE(again.runUntilArrived("LangGate", 12));
     again.step(60);
     EXPECT_FALSE(topAlert());
+}
+
+// Both answers wear one look. The back key closes the form as a native one closes: no answer
+// kept, the splash goes on as after an answer, and the next launch asks again.
+TEST(AdsInTheApp, TheConsentFormsAnswersLookAlikeAndTheBackKeyLeavesItUnanswered) {
+    std::string dataDir;
+    {
+        AppRun app("", {"--ads", "consent=required"});
+        dataDir = app.dataDir;
+        ASSERT_TRUE(app.runUntil([] { return bool(topAlert()); }, 12));
+        auto form = topAlert();
+        ASSERT_EQ(form->numButtons(), 2);
+        EXPECT_EQ(form->buttonInfoAt(0).callToAction, form->buttonInfoAt(1).callToAction);
+        auto& rt = runtime::Runtime::ref();
+        rt.backKey();
+        EXPECT_FALSE(rt.quitting());
+        EXPECT_FALSE(form->isOpen());
+        EXPECT_TRUE(app.runUntilArrived("LangGate", 5));
+        EXPECT_FALSE(
+            runtime::NamedStore(ads::TestNetwork::STORE).has(ads::TestNetwork::CONSENT_FIELD));
+    }
+    testsupport::CleanState::reset();
+    AppRun again(dataDir, {"--ads", "consent=required"});
+    EXPECT_TRUE(again.runUntil([] { return bool(topAlert()); }, 12)) << "asked again";
 }
 
 // The form comes too late for the splash, which moves on at once; it shows over the next

@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -119,6 +122,31 @@ TEST_F(OutsideLinksTest, AWrongAnswerKeepsTheCallbackUncalled) {
     int calls = 0;
     links.promptForCallbackWithParentGate([&] { ++calls; });
     press(wrongAnswer());
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(opened(), "");
+}
+
+// The back key closes a gate or a confirmation as no answer: nothing opens, nothing is called,
+// no gate is left, and the key is taken (the app does not quit).
+TEST_F(OutsideLinksTest, TheBackKeyClosesEachAlertUnanswered) {
+    int calls = 0;
+    const std::vector<std::pair<const char*, std::function<void()>>> asks = {
+        {"link gate", [&] { links.openURLWithParentGate("https://example.org/store"); }},
+        {"callback gate", [&] { links.promptForCallbackWithParentGate([&] { ++calls; }); }},
+        {"confirmation", [&] { links.openURL("https://example.org/leave", true); }},
+    };
+    auto& rt = runtime::Runtime::ref();
+    for (const auto& [name, ask] : asks) {
+        SCOPED_TRACE(name);
+        ask();
+        std::weak_ptr<ui::Alert> alert = links.alert();
+        ASSERT_TRUE(alert.lock());
+        rt.backKey();
+        EXPECT_FALSE(rt.quitting());
+        EXPECT_FALSE(alert.lock() && alert.lock()->isOpen());
+        EXPECT_EQ(links.parentalGate(), nullptr);
+        EXPECT_FALSE(links.hasPendingCallback());
+    }
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(opened(), "");
 }

@@ -19,6 +19,7 @@
 #include "platform/display/Juggler.hpp"
 #include "platform/display/MeshBatch.hpp"
 #include "platform/display/Sprite.hpp"
+#include "platform/runtime/Runtime.hpp"
 #include "platform/ui/Alert.hpp"
 #include "tests/support/AppRun.hpp"
 #include "tests/support/CleanState.hpp"
@@ -205,6 +206,44 @@ TEST(HomeScreen, TheCornerButtonsOpenTheirModalsOnlyAfterTheParentalGate) {
         Navi::ref().dismissModal();
         EXPECT_TRUE(run.app.runUntilArrived("Home"));
     }
+}
+
+// The back key closes the gate as a native dialog closes: nothing opens and home stays; the
+// next gate still works. With no gate up, home leaves the key to the platform (the app ends).
+TEST(HomeScreen, TheBackKeyClosesTheGateUnansweredAndTheAppStays) {
+    HomeRun run;
+    auto& links = Navi::ref().outsideLinks();
+    auto& rt = runtime::Runtime::ref();
+    auto tapCorner = [&](const std::string& btn) {
+        auto b = run.home().getChildByName<Btn>(btn)->bounds();
+        run.app.tap(b.x + b.width / 2, b.y + b.height / 2);
+    };
+    for (const std::string& btn : {Home::SETTINGS_BTN, Home::INFO_BTN}) {
+        tapCorner(btn);
+        ASSERT_TRUE(links.parentalGate()) << btn;
+        std::weak_ptr<ui::Alert> gate = links.alert();
+        rt.backKey();
+        EXPECT_FALSE(rt.quitting()) << btn;
+        EXPECT_FALSE(links.parentalGate());
+        EXPECT_FALSE(links.hasPendingCallback()) << "nothing left to call";
+        EXPECT_TRUE(!gate.lock() || !gate.lock()->isOpen());
+        run.app.step(60);
+        EXPECT_EQ(run.app.nextName(), "") << btn;
+        EXPECT_EQ(run.app.currentName(), "Home");
+    }
+    run.app.shot("home-gate-closed-by-back-key");
+    tapCorner(Home::SETTINGS_BTN);
+    auto alert = links.alert();
+    ASSERT_TRUE(alert && links.parentalGate());
+    const std::string answer = links.parentalGate()->answer();
+    for (int i = 0; i < alert->numButtons(); ++i)
+        if (alert->buttonInfoAt(i).label == answer) alert->close(i);
+    ASSERT_TRUE(run.app.runUntilArrived("Settings"));
+    rt.backKey(); // the screen's own: closed
+    ASSERT_TRUE(run.app.runUntilArrived("Home"));
+    EXPECT_FALSE(rt.quitting());
+    rt.backKey();
+    EXPECT_TRUE(rt.quitting());
 }
 
 // Hold locks are off in the shipped app; a Home built with them on guards its corner buttons.

@@ -286,25 +286,35 @@ TEST(SettingsScreen, CancelKeepsProgressAndResetClearsItWithCrumpleTickAndSucces
     run.app.shot("settings-after-reset-hin");
 }
 
-TEST(SettingsScreen, TheBackKeyClosesTheScreenAndItsAlertWithNoAnswerAfterwards) {
+// The back key on the reset confirmation closes only the alert, as "cancel" would; the screen
+// stays in front, and the next back key closes it. Home leaves the key to the platform.
+TEST(SettingsScreen, TheBackKeyClosesTheAlertUnansweredThenTheScreen) {
     SettingsRun run;
     makeProgress();
     run.openAlert();
     std::weak_ptr<ui::Alert> alert = run.alert();
-    std::weak_ptr<display::DisplayObject> screen = run.app.current()->sharedPtr();
-    runtime::Runtime::ref().backKey();
-    EXPECT_FALSE(runtime::Runtime::ref().quitting()) << "the screen takes the key";
+    auto& rt = runtime::Runtime::ref();
+    rt.backKey();
+    EXPECT_FALSE(rt.quitting());
     EXPECT_FALSE(alert.lock() && alert.lock()->isOpen());
-    ASSERT_TRUE(run.app.runUntilArrived("Home"));
-    auto left = screen.lock();
-    EXPECT_TRUE(!left || left->disposed());
-    // An answer now reaches nothing.
-    if (auto late = alert.lock()) late->close(1);
-    run.app.step(90);
+    run.app.step(60);
+    EXPECT_EQ(run.app.currentName(), "Settings");
+    EXPECT_EQ(run.app.nextName(), "") << "the screen stays";
+    run.app.shot("settings-alert-closed-by-back-key");
     EXPECT_TRUE(anyComplete());
-    // Home leaves the key to the platform.
-    runtime::Runtime::ref().backKey();
-    EXPECT_TRUE(runtime::Runtime::ref().quitting());
+    // An answer now reaches nothing, and the screen's buttons take taps again.
+    if (auto late = alert.lock()) late->close(1);
+    EXPECT_TRUE(anyComplete());
+    run.openAlert();
+    run.answer(0);
+    EXPECT_FALSE(run.alert());
+
+    rt.backKey();
+    ASSERT_TRUE(run.app.runUntilArrived("Home"));
+    EXPECT_FALSE(rt.quitting());
+    EXPECT_TRUE(anyComplete());
+    rt.backKey();
+    EXPECT_TRUE(rt.quitting());
 }
 
 TEST(SettingsScreen, TheCloseButtonDismissesTheScreen) {

@@ -14,8 +14,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -171,6 +174,58 @@ struct RuntimeWindow : testing::Test {
         return px;
     }
 };
+
+// A link goes to the desktop's opener as one argument. When nothing can open it (no opener, or
+// one that finds no browser or mail program) stderr names the link and the cause, once however
+// often it is asked for. Fake openers on the PATH stand in for the desktop's.
+TEST_F(RuntimeWindow, ALinkThatNothingCanOpenIsToldOnStderrOnceWithTheCause) {
+    auto& rt = phoneInAWindow();
+    const std::string bin = testsupport::freshTempDir("link-openers");
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", bin.c_str(), 1);
+    struct Case {
+        std::string opener; // the script's body; empty: no opener at all
+        std::string url;
+        std::string cause; // empty: opened
+    };
+    const std::vector<Case> cases = {
+        {"", "https://example.org/help", "no program to open links was found"},
+        {"exit 3", "https://example.org/share", "no web browser was found to open it"},
+        {"exit 3", "mailto:help@example.com", "no mail program was found to open it"},
+        {"exit 4", "https://example.org/store", "the program chosen to open it failed"},
+        {"kill -9 $$", "https://example.org/gone", "xdg-open was stopped by signal 9"},
+        {"printf '%s' \"$1\" > " + bin + "/opened", "https://example.org/a b?c=1&d=$HOME", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        std::filesystem::remove(bin + "/xdg-open");
+        if (!c.opener.empty()) {
+            testsupport::writeText(bin + "/xdg-open", "#!/bin/sh\n" + c.opener + "\n");
+            std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+        }
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < 3; ++i)
+            rt.openURL(c.url);
+        for (int i = 0; i < 500 && rt.openingLinks(); ++i) {
+            rt.step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(rt.openingLinks());
+        if (c.cause.empty()) {
+            EXPECT_EQ(told.find("nothing could open"), std::string::npos) << told;
+            std::ifstream opened(bin + "/opened");
+            std::string arg((std::istreambuf_iterator<char>(opened)), {});
+            EXPECT_EQ(arg, c.url) << "one argument, untouched";
+            continue;
+        }
+        const std::string line = "link: nothing could open \"" + c.url + "\": " + c.cause;
+        const auto at = told.find(line);
+        EXPECT_NE(at, std::string::npos) << told;
+        EXPECT_EQ(told.find(line, at + 1), std::string::npos) << "said once: " << told;
+    }
+    setenv("PATH", path.c_str(), 1);
+}
 
 TEST_F(RuntimeWindow, AnEmulatedPhoneOpensInAWindowThatFitsTheDisplayWithItsScreenKept) {
     auto& rt = phoneInAWindow();

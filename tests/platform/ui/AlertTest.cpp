@@ -4,6 +4,7 @@
 #include "platform/display/Quad.hpp"
 #include "platform/display/TextField.hpp"
 #include "platform/display/TouchEvent.hpp"
+#include "platform/runtime/Runtime.hpp"
 #include "tests/platform/ui/UiFixture.hpp"
 
 #include <any>
@@ -112,6 +113,45 @@ TEST_F(AlertTest, CancelTakesItAwaySilently) {
     tap(W / 2, H / 2);
     EXPECT_TRUE(chosen.empty());
     EXPECT_EQ(touchesBelow, 2);
+}
+
+// The back key, as a native dialog takes it: the newest alert closes with no button pressed,
+// the scene below does not hear the key and the app does not quit; with no alert left the key
+// reaches the scene again.
+TEST_F(AlertTest, TheBackKeyClosesTheNewestAlertUnansweredAndGoesNoFurther) {
+    runtime::Runtime::resetForTests(); // no quit left over from an earlier test
+    auto& rt = runtime::Runtime::ref();
+    int sceneKeys = 0;
+    runtime::ListenerId scene = rt.onBackKey([&] { return ++sceneKeys, true; });
+    auto lower = showTwo();
+    int dismissed = 0;
+    lower->setOnDismiss([&] { ++dismissed; });
+    auto upper = Alert::show("Ask an adult for help", "Select the number divisible by 7",
+                             {{"12"}, {"21"}}, [&](const AlertButton& b) { chosen.push_back(b); });
+    bool upperDismissed = false;
+    upper->setOnDismiss([&] { upperDismissed = true; });
+
+    rt.backKey();
+    EXPECT_FALSE(upper->isOpen());
+    EXPECT_EQ(upper->parent(), nullptr);
+    EXPECT_TRUE(upperDismissed);
+    EXPECT_TRUE(lower->isOpen()) << "one key, one alert";
+    rt.backKey();
+    EXPECT_FALSE(lower->isOpen());
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_TRUE(chosen.empty()) << "no button reported";
+    EXPECT_EQ(sceneKeys, 0);
+    EXPECT_FALSE(rt.quitting());
+
+    rt.backKey();
+    EXPECT_EQ(sceneKeys, 1);
+    EXPECT_EQ(dismissed, 1);
+    // Closed by a button or cancelled, an alert leaves the key alone too.
+    showTwo()->close(0);
+    showTwo()->cancel();
+    rt.backKey();
+    EXPECT_EQ(sceneKeys, 2);
+    rt.removeListener(scene);
 }
 
 TEST_F(AlertTest, ButtonsSitSideBySideWhenTheyFitAndStackWhenNot) {
