@@ -446,13 +446,13 @@ std::pair<std::vector<int>, std::vector<int>> splitRows(const std::vector<std::v
 
 } // namespace
 
-void Cloze::calculateDragItemPositions(const Rect&) {
+void Cloze::calculateDragItemPositions(const Rect& wordBounds) {
     const int n = int(dragItems.size());
     std::vector<Point> slots;
     for (const auto& item : dragItems)
         slots.push_back(item ? Point{item->x(), item->y()} : Point{});
     const auto [upper, lower] = splitRows(wordLines(slots, itemH_), n, itemW_);
-    const Rect box = boundsOf(*guide);
+    const Rect& box = wordBounds;
     letterPos.assign(std::size_t(n), {});
     auto place = [&](const std::vector<int>& row, bool isUpper) {
         const double g = (W() - rowWidth(row, itemW_)) / double(row.size() + 1);
@@ -471,13 +471,14 @@ void Cloze::calculateDragItemPositions(const Rect&) {
                 if (low < high) low = high;
             }
             const bool takesHigh = (j % 2 == 0) == highOnEven;
+            constexpr int last = LETTER_BOUNCE_COUNT - 1;
             auto& path = letterPos[std::size_t(i)];
             path[0] = {x + w / 2, takesHigh ? high : low};
-            path[LETTER_BOUNCE_COUNT - 1] = slots[std::size_t(i)];
-            for (int k = 1; k < LETTER_BOUNCE_COUNT - 1; ++k) {
-                const double t = double(k) / (LETTER_BOUNCE_COUNT - 1);
-                path[std::size_t(k)] = {path[0].x + (path[8].x - path[0].x) * t,
-                                        path[0].y + (path[8].y - path[0].y) * t};
+            path[last] = slots[std::size_t(i)];
+            for (int k = 1; k < last; ++k) {
+                const double t = double(k) / last;
+                path[std::size_t(k)] = {path[0].x + (path[last].x - path[0].x) * t,
+                                        path[0].y + (path[last].y - path[0].y) * t};
             }
             x += w + g;
         }

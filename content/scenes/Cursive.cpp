@@ -77,9 +77,10 @@ std::shared_ptr<CursiveModule> Cursive::moduleFor(const ConfigData& configData) 
     return found;
 }
 
-Cursive::Cursive(const ConfigData& configData)
-    : Scene(Scenes::SCENE_CURSIVE, moduleFor(configData)->activity()->bgCol, false),
-      module(moduleFor(configData)),
+Cursive::Cursive(const ConfigData& configData) : Cursive(moduleFor(configData)) {}
+
+Cursive::Cursive(std::shared_ptr<CursiveModule> mod)
+    : Scene(Scenes::SCENE_CURSIVE, mod->activity()->bgCol, false), module(std::move(mod)),
       activity(std::dynamic_pointer_cast<CursiveActivity>(module->activity())) {}
 
 Cursive::~Cursive() = default;

@@ -152,6 +152,7 @@ private:
     using TweenPtr = std::shared_ptr<display::Tween>;
 
     // Set-up, hand-over and exits.
+    explicit Cursive(std::shared_ptr<CursiveModule> mod);
     static std::shared_ptr<CursiveModule> moduleFor(const ConfigData& configData);
     void enqueueAssets();
     void build() override;
