@@ -54,6 +54,13 @@ constexpr double BG_PATTERN_GRID = 225;
 constexpr double PROMPT_DELAY = 0.5;
 constexpr double CROSSFADE_TIME = 0.6;
 constexpr double DEG = std::numbers::pi / 180;
+// The step slots: the tween that leads a step, the one that moves with it, the crossfade, the
+// letter animation's drop and a step's wait.
+const std::string LEAD = "lead";
+const std::string SECOND = "second";
+const std::string CROSSFADE = "crossfade";
+const std::string LETTER_DROP = "letter-drop";
+const std::string SEQ_WAIT = "seq-wait";
 
 double f() {
     return Scaler::defaultCoordSpaceFactor;
@@ -502,20 +509,16 @@ void Cloze::startPhanty() {
     phanty->setPosition(-PHANTY_BOUNDS_WIDTH * f(), rnd(H() / 2));
     addChild(phanty);
     phanty->state().setAnimation(0, "main", true);
-    auto weak = weakSelf<Cloze>();
     phantyHitListener_ = phanty->state().addEventListener(
-        "hit", [weak](const skeleton::TrackEntry&, const skeleton::Event&) {
-            if (auto self = weak.lock(); self && !self->disposed()) self->onPhantyHit();
-        });
+        "hit", guarded<Cloze, const skeleton::TrackEntry&, const skeleton::Event&>(
+                   [](Cloze& self, const auto&, const auto&) { self.onPhantyHit(); }));
     juggler().add(phanty);
     bounceCount = 0;
     walkTw_ = juggler().tween(phanty, PHANTY_WALK_DURATION);
     walkTw_
         ->animate(phanty, &display::DisplayObject::x, &display::DisplayObject::setX,
                   W() + PHANTY_BOUNDS_WIDTH * f())
-        .onComplete([weak] {
-            if (auto self = weak.lock(); self && !self->disposed()) self->openDrag();
-        });
+        .onComplete(then(&Cloze::openDrag));
     shudderTimer = 100;
     shakeListener_ = on<display::EnterFrameEvent>(
         display::Event::ENTER_FRAME,
@@ -666,30 +669,23 @@ void Cloze::startHop(int i) {
     auto props = dragProps[std::size_t(i)];
     props->y = 0;
     props->rotation = dragItems[std::size_t(i)]->rotation();
-    auto weak = weakSelf<Cloze>();
-    auto apply = [weak, i](double) {
-        if (auto self = weak.lock()) self->applyDragItemPos(i);
-    };
+    const auto apply = applyDragItemPosOf(i);
     props->hop = juggler().tween(props, 0.2, display::Transitions::EASE_OUT_BACK);
     props->hop->animate(&props->y, 1.5 * LETTER_SHADOW_OFFSET_Y * f())
         .animate(&props->rotation, -props->rotation)
         .onUpdate(apply)
-        .onComplete([weak, i, apply] {
-            auto self = weak.lock();
-            if (!self || self->disposed()) return;
-            auto h = self->dragProps[std::size_t(i)];
+        .onComplete(guarded<Cloze>([i, apply](Cloze& self) {
+            auto h = self.dragProps[std::size_t(i)];
             h->hop = juggler().tween(h, 0.2, display::Transitions::EASE_OUT_BACK);
             h->hop->animate(&h->y, DRAG_HEIGHT_FACTOR_Y * LETTER_SHADOW_OFFSET_Y * f())
                 .animate(&h->rotation, 0)
                 .onUpdate(apply)
-                .onComplete([weak, i] {
-                    auto s = weak.lock();
-                    if (!s || s->disposed()) return;
-                    auto& last = *s->dragProps[std::size_t(i)];
+                .onComplete(self.guarded<Cloze>([i](Cloze& s) {
+                    auto& last = *s.dragProps[std::size_t(i)];
                     last.y = 0, last.rotation = 0, last.hop.reset();
-                    s->applyDragItemPos(i);
-                });
-        });
+                    s.applyDragItemPos(i);
+                }));
+        }));
     applyDragItemPos(i);
 }
 
@@ -721,6 +717,11 @@ void Cloze::applyDragItemPos(int i, bool withShadow) {
     const auto& shadow = dragItemShadows[std::size_t(i)];
     shadow->setPosition(props.pos.x, props.pos.y + LETTER_SHADOW_OFFSET_Y * f() + props.y);
     shadow->setRotation(props.rotation);
+}
+
+std::function<void(double)> Cloze::applyDragItemPosOf(int i, bool withShadow) {
+    return guarded<Cloze, double>(
+        [i, withShadow](Cloze& self, double) { self.applyDragItemPos(i, withShadow); });
 }
 
 void Cloze::stopHop(DragProps& props) {
@@ -790,16 +791,13 @@ void Cloze::rightDrop(int i, int slot) {
     dragSlotIndexesInPlace[std::size_t(slot)] = true;
     const Point s = letterPos[std::size_t(slot)][LETTER_BOUNCE_COUNT - 1];
     auto props = dragProps[std::size_t(i)];
-    auto weak = weakSelf<Cloze>();
     juggler()
         .tween(props, 0.2, display::Transitions::EASE_OUT)
         ->animate(&props->pos.x, s.x)
         .animate(&props->pos.y, s.y)
         .animate(&props->y, 0)
         .animate(&props->rotation, 0)
-        .onUpdate([weak, i](double) {
-            if (auto self = weak.lock()) self->applyDragItemPos(i, false);
-        });
+        .onUpdate(applyDragItemPosOf(i, false));
     const bool last = std::all_of(dragItemsInPlace.begin(), dragItemsInPlace.end(),
                                   [](bool placed) { return placed; });
     const auto from = brushCol(), to = brushColLight();
@@ -808,25 +806,19 @@ void Cloze::rightDrop(int i, int slot) {
         ->animate(shadow, &display::DisplayObject::x, &display::DisplayObject::setX, s.x)
         .animate(shadow, &display::DisplayObject::y, &display::DisplayObject::setY, s.y)
         .animate(shadow, &display::DisplayObject::rotation, &display::DisplayObject::setRotation, 0)
-        .onUpdate([weak, i, from, to](double p) {
-            auto self = weak.lock();
-            if (self && self->dragItems[std::size_t(i)])
-                self->dragItems[std::size_t(i)]->setColor(
-                    ColorUtils::interpolateColor(from, to, p));
-        })
-        .onComplete([weak, last] {
-            auto self = weak.lock();
-            if (last && self && !self->disposed()) self->onAllDragItemsInPlace();
-        });
+        .onUpdate(guarded<Cloze, double>([i, from, to](Cloze& self, double p) {
+            if (const auto& item = self.dragItems[std::size_t(i)])
+                item->setColor(ColorUtils::interpolateColor(from, to, p));
+        }))
+        .onComplete(guarded<Cloze>([last](Cloze& self) {
+            if (last) self.onAllDragItemsInPlace();
+        }));
 }
 
 void Cloze::wrongDrop(int i) {
     AudioMan::ref().playSFX("cloze-incorrect", assets.get(), 1);
     auto props = dragProps[std::size_t(i)];
-    auto weak = weakSelf<Cloze>();
-    auto apply = [weak, i](double) {
-        if (auto self = weak.lock()) self->applyDragItemPos(i);
-    };
+    const auto apply = applyDragItemPosOf(i);
     juggler()
         .tween(props, 0.2, display::Transitions::EASE_OUT_BACK)
         ->animate(&props->y, 0)
@@ -867,21 +859,14 @@ void Cloze::onAllDragItemsInPlace() {
     killDragTweens();
     const auto from = brushColLight(), to = brushCol();
     auto target = guide;
-    auto weak = weakSelf<Cloze>();
     const int phase = dragPhase;
     juggler()
         .tween(guide, 0.5)
         ->onUpdate([target, from, to](double p) {
             target->setColor(ColorUtils::interpolateColor(from, to, p));
         })
-        .onComplete([weak, phase] {
-            auto self = weak.lock();
-            if (!self || self->disposed()) return;
-            if (phase == DRAG_PHASE_LETTERS_TO_WORD)
-                self->beginWordDrag();
-            else
-                self->onWordsDraggedToSentence();
-        });
+        .onComplete(then(phase == DRAG_PHASE_LETTERS_TO_WORD ? &Cloze::beginWordDrag
+                                                             : &Cloze::onWordsDraggedToSentence));
 }
 
 void Cloze::releaseDragItems(int keep) {
@@ -921,25 +906,22 @@ void Cloze::seq0() {
     guide->setScale(ANIM_GUIDE_SCALE);
     bigCharScale = guide->width() / menuCharBounds.width;
     charImg->setScale(1);
-    tw0 = juggler().tween(charImg, CROSSFADE_TIME, display::Transitions::EASE_OUT_BACK);
-    animateScale(*tw0, charImg, bigCharScale).setDelay(0.2);
+    auto& grow = stepTween(LEAD, charImg, CROSSFADE_TIME, display::Transitions::EASE_OUT_BACK);
+    animateScale(grow, charImg, bigCharScale).setDelay(0.2);
     smallGuideScale = menuCharBounds.width / guideW1;
     guide->setVisible(true);
     guide->setAlpha(0);
     guide->setScale(smallGuideScale);
-    auto weak = weakSelf<Cloze>();
-    tw1 = juggler().tween(guide, CROSSFADE_TIME, display::Transitions::EASE_OUT_BACK);
-    animateScale(*tw1, guide, ANIM_GUIDE_SCALE).setDelay(0.2).onComplete([weak] {
-        if (auto self = weak.lock(); self && !self->disposed()) self->seq1();
-    });
+    auto& settle = stepTween(SECOND, guide, CROSSFADE_TIME, display::Transitions::EASE_OUT_BACK);
+    animateScale(settle, guide, ANIM_GUIDE_SCALE).setDelay(0.2).onComplete(then(&Cloze::seq1));
     fadeP_ = 0;
-    tw2 = juggler().tween(this, CROSSFADE_TIME);
-    tw2->animate(&fadeP_, 1).setDelay(0.2).onUpdate([weak](double p) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->guide->setAlpha(std::min(1.0, 2 * p));
-        if (self->charImg) self->charImg->setAlpha(std::min(1.0, 2 * (1 - p)));
-    });
+    stepTween(CROSSFADE, this, CROSSFADE_TIME)
+        .animate(&fadeP_, 1)
+        .setDelay(0.2)
+        .onUpdate(guarded<Cloze, double>([](Cloze& self, double p) {
+            self.guide->setAlpha(std::min(1.0, 2 * p));
+            if (self.charImg) self.charImg->setAlpha(std::min(1.0, 2 * (1 - p)));
+        }));
     AudioMan::ref().playSFX(wordSoundName(activeWordIndex), assets.get(), 1);
 }
 
@@ -952,28 +934,22 @@ void Cloze::seq1() {
     charImg->setVisible(false);
     charImg->removeFromParent(true);
     charImg.reset();
-    tw0 = juggler().tween(guide, 0.5, display::Transitions::EASE_IN_OUT);
-    tw0->animate(guide, &display::DisplayObject::y, &display::DisplayObject::setY, wordBtmPosY)
+    stepTween(LEAD, guide, 0.5, display::Transitions::EASE_IN_OUT)
+        .animate(guide, &display::DisplayObject::y, &display::DisplayObject::setY, wordBtmPosY)
         .setDelay(0.2);
-    auto weak = weakSelf<Cloze>();
-    addSprite([weak] {
-        if (auto self = weak.lock(); self && !self->disposed()) self->seq3();
-    });
+    addSprite(then(&Cloze::seq3));
 }
 
 void Cloze::seq3() {
     killSeqTweens();
-    auto weak = weakSelf<Cloze>();
-    tw0 = juggler().tween(guide, 0.6, display::Transitions::EASE_IN_OUT);
-    animateScale(*tw0, guide, 1)
+    auto& settle = stepTween(LEAD, guide, 0.6, display::Transitions::EASE_IN_OUT);
+    animateScale(settle, guide, 1)
         .animate(guide, &display::DisplayObject::y, &display::DisplayObject::setY, rnd(H() / 2))
         .setDelay(0.2)
-        .onComplete([weak] {
-            if (auto self = weak.lock(); self && !self->disposed()) self->onSeqComplete();
-        });
+        .onComplete(then(&Cloze::onSeqComplete));
     if (!module->complete()) {
         const auto from = guideCol(), to = brushCol();
-        tw0->onUpdate([g = std::weak_ptr<display::MeshBatch>(guide), from, to](double p) {
+        settle.onUpdate([g = std::weak_ptr<display::MeshBatch>(guide), from, to](double p) {
             if (auto b = g.lock()) b->setColor(ColorUtils::interpolateColor(from, to, p));
         });
     }
@@ -996,38 +972,31 @@ void Cloze::addSprite(std::function<void()> next) {
     if (!k.empty() && assets->getObject(k) &&
         assets->getTextureAtlas(CURSIVE_ATLAS_PREFIX + "-" + k))
         spawnSprite(k);
-    auto weak = weakSelf<Cloze>();
-    seqDelay = juggler().delayedCall(
-        [weak] {
-            auto self = weak.lock();
-            if (!self || self->disposed()) return;
-            self->spriteFeature();
-            self->seqDelay = juggler().delayedCall(
-                [weak] {
-                    auto s = weak.lock();
-                    if (s && !s->disposed() && s->spiteAnimCompleteCB) s->spiteAnimCompleteCB();
-                },
-                SPRITE_NEXT_STEP_DELAY, self);
-        },
-        SPRITE_FEATURE_DELAY, weak.lock());
+    stepDelay(SEQ_WAIT, SPRITE_FEATURE_DELAY, &Cloze::featureThenNextStep);
+}
+
+void Cloze::featureThenNextStep() {
+    spriteFeature();
+    stepDelay(SEQ_WAIT, SPRITE_NEXT_STEP_DELAY, [this] {
+        if (spiteAnimCompleteCB) spiteAnimCompleteCB();
+    });
 }
 
 // The letter's skeleton drops in from above the stage and plays on.
 void Cloze::spawnSprite(const std::string& k) {
-    auto weak = weakSelf<Cloze>();
     sprite = AnimHelper::spawnAnim(k, *assets, CURSIVE_ATLAS_PREFIX + "-" + k);
     spriteSfxListener_ = sprite->state().addEventListener(
-        "sfx", [weak](const skeleton::TrackEntry&, const skeleton::Event& e) {
-            if (auto self = weak.lock(); self && !self->disposed())
-                self->onSpriteEvent(e.stringValue, e.floatValue);
-        });
+        "sfx", guarded<Cloze, const skeleton::TrackEntry&, const skeleton::Event&>(
+                   [](Cloze& self, const auto&, const skeleton::Event& e) {
+                       self.onSpriteEvent(e.stringValue, e.floatValue);
+                   }));
     if (auto placing = assets->getTextureNameMatching("^anim-" + k + "-"))
         AnimHelper::positionSkelBySlotToTx(*sprite, *placing);
     const double y0 = sprite->y();
     sprite->setY(y0 - ANIM_BOUNDS_HEIGHT * f());
     addChild(sprite);
-    tw3 = juggler().tween(sprite, 0.4, display::Transitions::EASE_OUT);
-    tw3->animate(sprite, &display::DisplayObject::y, &display::DisplayObject::setY, y0)
+    stepTween(LETTER_DROP, sprite, 0.4, display::Transitions::EASE_OUT)
+        .animate(sprite, &display::DisplayObject::y, &display::DisplayObject::setY, y0)
         .setDelay(0.4);
     sprite->state().addAnimation(0, "idle", true);
     if (AnimHelper::animExists(*sprite, "add"))
@@ -1063,15 +1032,12 @@ void Cloze::onSpriteEvent(const std::string& soundName, double number) {
 void Cloze::exitSprite() {
     if (!sprite) return;
     stopClocked(spriteExitTw_);
-    auto weak = weakSelf<Cloze>();
     spriteExitTw_ = juggler().tween(sprite, 0.4, display::Transitions::EASE_IN);
     spriteExitTw_
         ->animate(sprite, &display::DisplayObject::y, &display::DisplayObject::setY,
                   rnd(sprite->y() - ANIM_BOUNDS_HEIGHT * f()))
         .setDelay(0.1)
-        .onComplete([weak] {
-            if (auto self = weak.lock()) self->removeSprite();
-        });
+        .onComplete(then(&Cloze::removeSprite));
 }
 
 void Cloze::removeSprite() {
@@ -1084,9 +1050,7 @@ void Cloze::removeSprite() {
 }
 
 void Cloze::killSeqTweens(bool killAnim) {
-    stopClocked(seqDelay);
-    for (auto* tw : {&tw0, &tw1, &tw2, &tw3})
-        stopClocked(*tw);
+    stopSteps();
     if (killAnim) {
         stopClocked(spriteExitTw_);
         removeSprite();
@@ -1154,26 +1118,20 @@ void Cloze::seqB0() {
     scaledDownSentenceProps = {guide->x(), targetY, s};
     guide->setY(H() + box.height / 2 + gapY);
     guide->setVisible(true);
-    auto weak = weakSelf<Cloze>();
-    tw0 = juggler().tween(guide, 0.5, display::Transitions::EASE_OUT);
-    tw0->animate(guide, &display::DisplayObject::y, &display::DisplayObject::setY, targetY)
+    stepTween(LEAD, guide, 0.5, display::Transitions::EASE_OUT)
+        .animate(guide, &display::DisplayObject::y, &display::DisplayObject::setY, targetY)
         .setDelay(0.1)
-        .onComplete([weak] {
-            if (auto self = weak.lock(); self && !self->disposed())
-                self->addActiveWordToSentenceGuide();
-        });
+        .onComplete(then(&Cloze::addActiveWordToSentenceGuide));
     const Rect& rel = activeWordRelativeBounds;
     const double wordW = wordGuide->width() / std::abs(wordGuide->scaleX());
-    tw1 = juggler().tween(wordGuide, 0.5, display::Transitions::EASE_IN_OUT);
-    animateScale(*tw1, wordGuide, rel.width / wordW * s)
+    animateScale(stepTween(SECOND, wordGuide, 0.5, display::Transitions::EASE_IN_OUT), wordGuide,
+                 rel.width / wordW * s)
         .animate(wordGuide, &display::DisplayObject::x, &display::DisplayObject::setX,
                  guide->x() + (rel.x + rel.width / 2) * s)
         .animate(wordGuide, &display::DisplayObject::y, &display::DisplayObject::setY,
                  targetY + (rel.y + rel.height / 2) * s)
         .setDelay(0.1);
-    addSprite([weak] {
-        if (auto self = weak.lock(); self && !self->disposed()) self->seqB1();
-    });
+    addSprite(then(&Cloze::seqB1));
 }
 
 void Cloze::addActiveWordToSentenceGuide() {
@@ -1195,15 +1153,11 @@ void Cloze::addActiveWordToSentenceGuide() {
 void Cloze::seqB1() {
     killSeqTweens();
     exitSprite();
-    auto weak = weakSelf<Cloze>();
-    tw0 = juggler().tween(guide, 0.5, display::Transitions::EASE_IN_OUT);
-    animateScale(*tw0, guide, 1)
+    animateScale(stepTween(LEAD, guide, 0.5, display::Transitions::EASE_IN_OUT), guide, 1)
         .animate(guide, &display::DisplayObject::x, &display::DisplayObject::setX, rnd(W() / 2))
         .animate(guide, &display::DisplayObject::y, &display::DisplayObject::setY, rnd(H() / 2))
         .setDelay(0.3)
-        .onComplete([weak] {
-            if (auto self = weak.lock(); self && !self->disposed()) self->seqB2();
-        });
+        .onComplete(then(&Cloze::seqB2));
 }
 
 void Cloze::seqB2() {
@@ -1221,15 +1175,11 @@ void Cloze::onWordsDraggedToSentence() {
     guide->setColor(brushCol());
     killSeqTweens();
     const auto& props = scaledDownSentenceProps;
-    tw0 = juggler().tween(guide, 0.5, display::Transitions::EASE_OUT);
-    animateScale(*tw0, guide, props.scale)
+    animateScale(stepTween(LEAD, guide, 0.5, display::Transitions::EASE_OUT), guide, props.scale)
         .animate(guide, &display::DisplayObject::y, &display::DisplayObject::setY, props.y)
         .setDelay(0.1);
     AudioMan::ref().playSFX(module->key + "-sentence", assets.get(), 1);
-    auto weak = weakSelf<Cloze>();
-    addSprite([weak] {
-        if (auto self = weak.lock(); self && !self->disposed()) self->outSeqB0();
-    });
+    addSprite(then(&Cloze::outSeqB0));
 }
 
 void Cloze::outSeqB0() {
@@ -1253,14 +1203,11 @@ void Cloze::outSeqB0() {
     word->setRotation(0);
     word->setVisible(true);
     setChildIndex(word.get(), getChildIndex(guide.get()) + 1);
-    auto weak = weakSelf<Cloze>();
-    tw0 = juggler().tween(guide, 0.4, display::Transitions::EASE_IN_OUT);
-    tw0->animate(guide, &display::DisplayObject::y, &display::DisplayObject::setY,
+    stepTween(LEAD, guide, 0.4, display::Transitions::EASE_IN_OUT)
+        .animate(guide, &display::DisplayObject::y, &display::DisplayObject::setY,
                  H() + guide->height() + SCALED_DOWN_SENTENCE_GAP_Y * f())
         .setDelay(0.2)
-        .onComplete([weak] {
-            if (auto self = weak.lock(); self && !self->disposed()) self->outSeqB1();
-        });
+        .onComplete(then(&Cloze::outSeqB1));
 }
 
 void Cloze::outSeqB1() {

@@ -161,8 +161,6 @@ private:
 
     std::shared_ptr<skeleton::SkeletonAnimation> sprite;
     std::function<void()> spiteAnimCompleteCB;
-    std::shared_ptr<display::DelayedCall> seqDelay;
-    std::shared_ptr<display::Tween> tw0, tw1, tw2, tw3;
     double smallGuideScale = 1, bigCharScale = 1, wordBtmPosY = 0;
 
     int activeWordIndex = 0;
@@ -198,11 +196,14 @@ private:
     void wrongDrop(int i);
     void playPickSound(int i);
     void applyDragItemPos(int i, bool withShadow = true);
+    // The same as a tween's update, guarded.
+    std::function<void(double)> applyDragItemPosOf(int i, bool withShadow = true);
     void stopHop(DragProps& props);
     void killItemTweens(int i);
     void releaseDragItems(int keep);
     void insertBelowFirstShadow(const std::shared_ptr<display::DisplayObject>& object);
 
+    void featureThenNextStep();
     void spawnSprite(const std::string& k);
     void spriteFeature();
     void onSpriteEvent(const std::string& soundName, double number);

@@ -64,6 +64,13 @@ double cy() {
     return MathsUtils::round(H() / 2);
 }
 
+// The intro's, outro's and replay's step slots: the tween of the picture that leads a step,
+// the one that moves with it, their crossfade, and a step's wait.
+const std::string LEAD = "lead";
+const std::string SECOND = "second";
+const std::string CROSSFADE = "crossfade";
+const std::string SEQ_WAIT = "seq-wait";
+
 } // namespace
 
 // Set-up --------------------------------------------------------------------------------------
@@ -84,10 +91,6 @@ Cursive::Cursive(std::shared_ptr<CursiveModule> mod)
       activity(std::dynamic_pointer_cast<CursiveActivity>(module->activity())) {}
 
 Cursive::~Cursive() = default;
-
-std::function<void()> Cursive::call(void (Cursive::*step)()) {
-    return guarded<Cursive>([step](Cursive& self) { (self.*step)(); });
-}
 
 std::string Cursive::atlasName() const {
     return activity->psdPrefix + "-" + module->key;
@@ -595,7 +598,7 @@ void Cursive::onStrokeComplete() {
     AudioMan::ref().playSFX("success", nullptr, 1);
     endCursiveDrawing();
     cancelAnimCursiveDotsInLoop();
-    registerDotsOutCallback(call(&Cursive::displayNextStroke));
+    registerDotsOutCallback(then(&Cursive::displayNextStroke));
 }
 
 // Pop-outs, wipe and restart ------------------------------------------------------------------
@@ -727,7 +730,7 @@ void Cursive::goRestart() {
         cancelAnimCursiveDotsInLoop();
     }
     endCursiveDrawing();
-    animateAllDotsAndCanvasOut(call(&Cursive::onAllDotsGone));
+    animateAllDotsAndCanvasOut(then(&Cursive::onAllDotsGone));
 }
 
 void Cursive::killExistingCursiveDotsIn() {
@@ -803,38 +806,20 @@ void Cursive::cancelQueuedDotHint() {
 // Sequence helpers ----------------------------------------------------------------------------
 
 void Cursive::killSeqTweens(bool killAnim) {
-    for (auto* tw : {&tw0, &tw1, &tw2, &tw3})
-        stopClocked(*tw);
-    stopClocked(seqDelay);
+    stopSteps();
     if (killAnim) removeLetterAnim();
 }
 
-Cursive::TweenPtr Cursive::seqTween(int slot, const std::shared_ptr<display::DisplayObject>& target,
-                                    double dur, const char* easing, double delay) {
-    TweenPtr* slots[] = {&tw0, &tw1, &tw2, &tw3};
-    auto& tw = *slots[slot];
-    if (tw) display::Juggler::main().remove(tw);
-    tw = display::Juggler::main().tween(target, dur, easing);
-    tw->setDelay(delay);
-    return tw;
-}
-
-Cursive::TweenPtr Cursive::seqCrossfade(int slot, const std::shared_ptr<display::DisplayObject>& in,
-                                        const std::shared_ptr<display::DisplayObject>& out,
-                                        double dur, double delay) {
+display::Tween& Cursive::seqCrossfade(const std::shared_ptr<display::DisplayObject>& in,
+                                      const std::shared_ptr<display::DisplayObject>& out,
+                                      double dur, double delay) {
     std::weak_ptr<display::DisplayObject> weakIn = in, weakOut = out;
-    auto tw = seqTween(slot, in, dur, display::Transitions::LINEAR, delay);
-    tw->animate([] { return 0.0; }, [](double) {}, 1).onUpdate([weakIn, weakOut](double p) {
+    auto& tw = stepTween(CROSSFADE, in, dur, display::Transitions::LINEAR, delay);
+    tw.animate([] { return 0.0; }, [](double) {}, 1).onUpdate([weakIn, weakOut](double p) {
         if (auto a = weakIn.lock()) a->setAlpha(std::min(1.0, 2 * p));
         if (auto b = weakOut.lock()) b->setAlpha(std::min(1.0, 2 * (1 - p)));
     });
     return tw;
-}
-
-void Cursive::seqDelayThen(double delay, void (Cursive::*step)()) {
-    auto& clock = display::Juggler::main();
-    if (seqDelay) clock.remove(seqDelay);
-    seqDelay = clock.delayedCall(call(step), delay, weakSelf<Cursive>().lock());
 }
 
 void Cursive::playIfExists(const std::string& sound, double delay, double volume) {
@@ -877,19 +862,19 @@ void Cursive::seq0(bool withPlotLine) {
     infoRptSeq1Counter = 0;
     playName(0.3);
     if (withPlotLine) {
-        auto tw = seqTween(0, drawCanvas, 0.6, EASE_OUT_BACK, 0.2);
-        scaleTo(*tw, drawCanvas, 0.5);
-        tw->onComplete(call(&Cursive::seq1));
+        auto& tw = stepTween(LEAD, drawCanvas, 0.6, EASE_OUT_BACK, 0.2);
+        scaleTo(tw, drawCanvas, 0.5);
+        tw.onComplete(then(&Cursive::seq1));
         return;
     }
     character->setScale(1);
-    auto tw = seqTween(0, character, 0.6, EASE_OUT_BACK, 0.2);
-    scaleTo(*tw, character, bigCharScale);
+    auto& tw = stepTween(LEAD, character, 0.6, EASE_OUT_BACK, 0.2);
+    scaleTo(tw, character, bigCharScale);
     guide->setVisible(true);
     guide->setAlpha(0);
     guide->setScale(smallGuideScale);
-    scaleTo(*seqTween(1, guide, 0.6, EASE_OUT_BACK, 0.2), guide, 0.5);
-    seqCrossfade(2, guide, character, 0.6, 0.2)->onComplete(call(&Cursive::seq1));
+    scaleTo(stepTween(SECOND, guide, 0.6, EASE_OUT_BACK, 0.2), guide, 0.5);
+    seqCrossfade(guide, character, 0.6, 0.2).onComplete(then(&Cursive::seq1));
 }
 
 void Cursive::seq1() {
@@ -898,33 +883,33 @@ void Cursive::seq1() {
     const std::string info = module->key + "-info";
     if (infoRptSeq1Counter == 1 && AudioMan::ref().doesSoundExist(info, assets.get())) {
         AudioMan::ref().playSFX(info, assets.get(), 1, 0.5);
-        seqDelayThen(3, &Cursive::afterInfo);
+        stepDelay(SEQ_WAIT, 3, &Cursive::afterInfo);
         return;
     }
     wordBtmPosY = wordBtmY(moduleHasAnim, lowestBelowCharReg());
     if (wordExists) AudioMan::ref().playSFX("cursive-is-for", assets.get(), 1, 0.35);
     if (seqWithPlotLine) {
-        auto tw = seqTween(0, drawCanvas, 0.5, EASE_IN_OUT, 0.2);
-        scaleTo(*tw, drawCanvas, module->plotData()->guideToCharScale);
-        yTo(*tw, drawCanvas, wordBtmPosY);
-        tw->onComplete(call(&Cursive::seq2));
+        auto& tw = stepTween(LEAD, drawCanvas, 0.5, EASE_IN_OUT, 0.2);
+        scaleTo(tw, drawCanvas, module->plotData()->guideToCharScale);
+        yTo(tw, drawCanvas, wordBtmPosY);
+        tw.onComplete(then(&Cursive::seq2));
     } else {
         guide->setAlpha(1);
         character->setAlpha(0);
-        auto tw = seqTween(0, guide, 0.5, EASE_IN_OUT, 0.2);
-        scaleTo(*tw, guide, smallGuideScale);
-        yTo(*tw, guide, wordBtmPosY);
-        auto twChar = seqTween(1, character, 0.5, EASE_IN_OUT, 0.2);
-        scaleTo(*twChar, character, 1);
-        yTo(*twChar, character, wordBtmPosY);
-        seqCrossfade(2, character, guide, 0.5, 0.2)->onComplete(call(&Cursive::seq2));
+        auto& tw = stepTween(LEAD, guide, 0.5, EASE_IN_OUT, 0.2);
+        scaleTo(tw, guide, smallGuideScale);
+        yTo(tw, guide, wordBtmPosY);
+        auto& twChar = stepTween(SECOND, character, 0.5, EASE_IN_OUT, 0.2);
+        scaleTo(twChar, character, 1);
+        yTo(twChar, character, wordBtmPosY);
+        seqCrossfade(character, guide, 0.5, 0.2).onComplete(then(&Cursive::seq2));
     }
     if (moduleHasAnim) spawnLetterAnim();
 }
 
 void Cursive::afterInfo() {
     playName(0.3);
-    seqDelayThen(0.8, &Cursive::seq1);
+    stepDelay(SEQ_WAIT, 0.8, &Cursive::seq1);
 }
 
 void Cursive::seq2() {
@@ -933,7 +918,7 @@ void Cursive::seq2() {
     const std::string& K = module->key;
     if (!wordExists) {
         playIfExists(K + "-no-word", 0.4);
-        seqDelayThen(1.1, &Cursive::seq3);
+        stepDelay(SEQ_WAIT, 1.1, &Cursive::seq3);
         return;
     }
     word->setVisible(true);
@@ -943,23 +928,23 @@ void Cursive::seq2() {
     wordStartX_ = word->x() - cx();
     playIfExists(K + "-word", 0.4);
     word->setColor(seqWithPlotLine ? activity->cursiveBrushCol : activity->cursiveGuideDullCol);
-    auto twWord = seqTween(0, word, 0.7, EASE_IN_OUT, 0.2);
-    alphaTo(*twWord, word, 1);
-    xTo(*twWord, word, DispoHelper::getOriginalLayoutPos(*word).x);
+    auto& twWord = stepTween(LEAD, word, 0.7, EASE_IN_OUT, 0.2);
+    alphaTo(twWord, word, 1);
+    xTo(twWord, word, DispoHelper::getOriginalLayoutPos(*word).x);
     const auto subject = subjectFor(seqWithPlotLine);
-    auto tw = seqTween(1, subject, 0.7, EASE_IN_OUT, 0.2);
-    xTo(*tw, subject, DispoHelper::getOriginalLayoutPos(*character).x);
-    tw->onComplete(call(&Cursive::seq3));
+    auto& tw = stepTween(SECOND, subject, 0.7, EASE_IN_OUT, 0.2);
+    xTo(tw, subject, DispoHelper::getOriginalLayoutPos(*character).x);
+    tw.onComplete(then(&Cursive::seq3));
 }
 
 void Cursive::seq3() {
     killSeqTweens();
     if (moduleHasAnim && sprite) {
         queueFeature();
-        seqDelayThen(AnimHelper::animExists(*sprite, "feature") ? 4 : 3, &Cursive::seq4);
+        stepDelay(SEQ_WAIT, AnimHelper::animExists(*sprite, "feature") ? 4 : 3, &Cursive::seq4);
         return;
     }
-    seqDelayThen(isShape() ? 0.1 : 1.5, &Cursive::seq4);
+    stepDelay(SEQ_WAIT, isShape() ? 0.1 : 1.5, &Cursive::seq4);
 }
 
 void Cursive::seq4() {
@@ -968,13 +953,13 @@ void Cursive::seq4() {
         seq5();
         return;
     }
-    auto twWord = seqTween(0, word, 0.5, EASE_IN_OUT, 0.3);
-    alphaTo(*twWord, word, 0);
-    xTo(*twWord, word, W() / 2 + wordStartX_);
+    auto& twWord = stepTween(LEAD, word, 0.5, EASE_IN_OUT, 0.3);
+    alphaTo(twWord, word, 0);
+    xTo(twWord, word, W() / 2 + wordStartX_);
     const auto subject = subjectFor(seqWithPlotLine);
-    auto tw = seqTween(1, subject, 0.5, EASE_IN_OUT, 0.3);
-    xTo(*tw, subject, W() / 2);
-    tw->onComplete(call(&Cursive::seq5));
+    auto& tw = stepTween(SECOND, subject, 0.5, EASE_IN_OUT, 0.3);
+    xTo(tw, subject, W() / 2);
+    tw.onComplete(then(&Cursive::seq5));
 }
 
 void Cursive::seq5() {
@@ -982,27 +967,27 @@ void Cursive::seq5() {
     if (word) word->setVisible(false);
     if (sprite) exitLetterAnim();
     if (seqWithPlotLine) {
-        auto tw = seqTween(0, drawCanvas, 0.6, EASE_IN_OUT, 0.2);
+        auto& tw = stepTween(LEAD, drawCanvas, 0.6, EASE_IN_OUT, 0.2);
         if (exitToMenuAfterNextPlotLineSeq) {
-            yTo(*tw, drawCanvas, CursiveMenu::txtYForMod(*module));
-            tw->onComplete(call(&Cursive::exitToMenuOnPlotCompletion));
+            yTo(tw, drawCanvas, CursiveMenu::txtYForMod(*module));
+            tw.onComplete(then(&Cursive::exitToMenuOnPlotCompletion));
             return;
         }
-        scaleTo(*tw, drawCanvas, 1);
-        yTo(*tw, drawCanvas, cy());
-        tw->onComplete(call(&Cursive::onSeqComplete));
+        scaleTo(tw, drawCanvas, 1);
+        yTo(tw, drawCanvas, cy());
+        tw.onComplete(then(&Cursive::onSeqComplete));
         return;
     }
-    auto tw = seqTween(0, character, 0.6, EASE_IN_OUT, 0.2);
-    scaleTo(*tw, character, 1 / guideToCharScale);
-    yTo(*tw, character, cy());
+    auto& tw = stepTween(LEAD, character, 0.6, EASE_IN_OUT, 0.2);
+    scaleTo(tw, character, 1 / guideToCharScale);
+    yTo(tw, character, cy());
     guide->setVisible(true);
     guide->setAlpha(0);
     guide->setScale(smallGuideScale);
-    auto twGuide = seqTween(1, guide, 0.6, EASE_IN_OUT, 0.2);
-    scaleTo(*twGuide, guide, 1);
-    yTo(*twGuide, guide, cy());
-    seqCrossfade(2, guide, character, 0.6, 0.2)->onComplete(call(&Cursive::onSeqComplete));
+    auto& twGuide = stepTween(SECOND, guide, 0.6, EASE_IN_OUT, 0.2);
+    scaleTo(twGuide, guide, 1);
+    yTo(twGuide, guide, cy());
+    seqCrossfade(guide, character, 0.6, 0.2).onComplete(then(&Cursive::onSeqComplete));
 }
 
 void Cursive::onSeqComplete() {
@@ -1125,16 +1110,16 @@ void Cursive::removeLetterAnim() {
 void Cursive::outSeq0() {
     killSeqTweens();
     exitToMenuAfterNextPlotLineSeq = true;
-    auto tw = seqTween(0, guide, 0.3, display::Transitions::LINEAR, 0.5);
-    alphaTo(*tw, guide, 0);
-    tw->onComplete(call(&Cursive::outSeq1));
+    auto& tw = stepTween(LEAD, guide, 0.3, display::Transitions::LINEAR, 0.5);
+    alphaTo(tw, guide, 0);
+    tw.onComplete(then(&Cursive::outSeq1));
 }
 
 void Cursive::outSeq1() {
     killSeqTweens();
-    auto tw = seqTween(0, drawCanvas, 0.5, EASE_IN_OUT, 0.2);
-    scaleTo(*tw, drawCanvas, smallGuideScale);
-    tw->onComplete(call(&Cursive::outSeq2));
+    auto& tw = stepTween(LEAD, drawCanvas, 0.5, EASE_IN_OUT, 0.2);
+    scaleTo(tw, drawCanvas, smallGuideScale);
+    tw.onComplete(then(&Cursive::outSeq2));
 }
 
 void Cursive::outSeq2() {
@@ -1142,7 +1127,7 @@ void Cursive::outSeq2() {
     const int n = RandomSource::shared().nextInt(0, 3);
     AudioMan::ref().playSFX("general-positive-feedback-" + std::to_string(n) + "-" +
                             LangMan::ref().prefLangKeyOrRandom());
-    seqDelayThen(2, &Cursive::outSeq3);
+    stepDelay(SEQ_WAIT, 2, &Cursive::outSeq3);
 }
 
 void Cursive::outSeq3() {
@@ -1208,9 +1193,9 @@ void Cursive::cancelAnimateReplayPlotLoop() {
 void Cursive::restartDuringReplay() {
     cancelAnimateReplayPlotLoop();
     killSeqTweens(true);
-    auto tw = seqTween(0, drawCanvas, 0.7, display::Transitions::EASE_IN_BACK, 0);
-    scaleTo(*tw, drawCanvas, 0);
-    tw->onComplete(call(&Cursive::restartDuringReplayAfterStageCleared));
+    auto& tw = stepTween(LEAD, drawCanvas, 0.7, display::Transitions::EASE_IN_BACK, 0);
+    scaleTo(tw, drawCanvas, 0);
+    tw.onComplete(then(&Cursive::restartDuringReplayAfterStageCleared));
     showReplayBtn(false);
 }
 
@@ -1225,9 +1210,9 @@ void Cursive::restartDuringReplayAfterStageCleared() {
     drawCanvas->setVisible(true);
     drawCanvas->setAlpha(1);
     drawCanvas->setPosition(cx(), cy());
-    auto tw = seqTween(0, guide, 0.5, display::Transitions::EASE_IN_BACK, 0);
-    alphaTo(*tw, guide, 1);
-    tw->onComplete(call(&Cursive::goRestartDuringReplay));
+    auto& tw = stepTween(LEAD, guide, 0.5, display::Transitions::EASE_IN_BACK, 0);
+    alphaTo(tw, guide, 1);
+    tw.onComplete(then(&Cursive::goRestartDuringReplay));
 }
 
 void Cursive::goRestartDuringReplay() {

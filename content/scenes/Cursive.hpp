@@ -243,12 +243,10 @@ private:
     void showReplayBtn(bool show, double delay = 0);
     void killReplayBtnTween();
     void killSeqTweens(bool killAnim = false);
-    TweenPtr seqTween(int slot, const std::shared_ptr<display::DisplayObject>& target, double dur,
-                      const char* easing, double delay);
-    TweenPtr seqCrossfade(int slot, const std::shared_ptr<display::DisplayObject>& in,
-                          const std::shared_ptr<display::DisplayObject>& out, double dur,
-                          double delay);
-    void seqDelayThen(double delay, void (Cursive::*step)());
+    // The incoming picture fades in over the first half, the outgoing out over the second.
+    display::Tween& seqCrossfade(const std::shared_ptr<display::DisplayObject>& in,
+                                 const std::shared_ptr<display::DisplayObject>& out, double dur,
+                                 double delay);
     void playName(double delay);
     void playIfExists(const std::string& sound, double delay, double volume = 1);
     double charWidthScaleFor(const display::DisplayObject& target, double targetScale) const;
@@ -256,8 +254,6 @@ private:
     // The drawing canvas in drawing mode, else the letter picture.
     std::shared_ptr<display::DisplayObject> subjectFor(bool withPlotLine) const;
     bool hasDrawing() const;
-    // A call of a step that does nothing once the scene is gone.
-    std::function<void()> call(void (Cursive::*step)());
 
     display::ListenerId triggerListener_ = 0;
     display::ListenerId touchListener_ = 0;
@@ -275,8 +271,7 @@ private:
     bool dotAllOutMode = false;
     TweenPtr twRestart, twDotHint, replayBtnTw;
     int dotHintMod = 1;
-    TweenPtr tw0, tw1, tw2, tw3, twAnim;
-    std::shared_ptr<display::DelayedCall> seqDelay;
+    TweenPtr twAnim;
     double replayPlotTime = 0;
     double replayPlotDelay = 0;
     bool isFirstReplayPlotLoop = true;
