@@ -63,6 +63,14 @@ const std::string AUDIO_BTN = "cb-audio-btn-ui";
 const std::string PART_PATTERN = "^cb-part-m([0-9]*)-(.*)$";
 const std::string SONG_PATTERN = "^cb-song-m([0-9]*)-(.*)$";
 const std::string BG_PATTERN = "^common-bg-pattern-(.*)$";
+// The step slots: the tween that leads a step, the one that moves with it, the plus and
+// equals signs, a letter's pulse, the arrows and the rope.
+const std::string LEAD = "lead";
+const std::string SECOND = "second";
+const std::string ICON = "icon";
+const std::string PULSE = "pulse";
+const std::string ARROWS = "arrows";
+const std::string ROPE = "rope";
 
 double W() {
     return Scaler::stageW;
@@ -332,30 +340,12 @@ void Combo::dispose() {
 
 // --- step slots and frame handlers --------------------------------------------------------------
 
-void Combo::clearSlot(unsigned index) {
-    stopClocked(tw[index]);
-}
-
-display::Tween& Combo::slot(unsigned index, const std::shared_ptr<DO>& target, double time,
-                            const char* transition) {
-    clearSlot(index);
-    tw[index] = display::Juggler::main().tween(target, time, transition);
-    return *tw[index];
-}
-
-display::Tween& Combo::slotFor(unsigned index, double time, const char* transition) {
-    clearSlot(index);
-    tw[index] = display::Juggler::main().tween(shared_from_this(), time, transition);
-    return *tw[index];
-}
-
 void Combo::killSeqTweens() {
     removeFrameHandler(flightListener_);
     removeEventListener(touchListener_);
     touchListener_ = 0;
     if (arrows) display::Juggler::main().remove(arrows);
-    for (unsigned i = 0; i < tw.size(); ++i)
-        clearSlot(i);
+    stopSteps();
 }
 
 void Combo::addFrameHandler(display::ListenerId& id, std::function<void(double)> fn) {
@@ -387,13 +377,7 @@ void Combo::seq0() {
     }
     killSeqTweens();
     const bool colour = pairIndex == 0 && !module->complete();
-    auto weak = weakSelf<Combo>();
-    pulse(
-        charB,
-        [weak] {
-            if (auto self = weak.lock()) self->seq1();
-        },
-        0.7, colour);
+    pulse(charB, then(&Combo::seq1), 0.7, colour);
     makePairLetters();
 }
 
@@ -413,17 +397,16 @@ void Combo::makePairLetters() {
 
 void Combo::seq1() {
     killSeqTweens();
-    auto weak = weakSelf<Combo>();
     const double vowelX = rnd(2 * W() / 3);
-    slot(0, charB, 0.5, T::EASE_IN_OUT).animate(charB, &DO::x, &DO::setX, vowelX).setDelay(0.4);
+    stepTween(LEAD, charB, 0.5, T::EASE_IN_OUT)
+        .animate(charB, &DO::x, &DO::setX, vowelX)
+        .setDelay(0.4);
     charA->setPosition(rnd(W() / 3), H() + charA->height());
     charA->setVisible(true);
-    slot(1, charA, 0.5, T::EASE_IN_OUT)
+    stepTween(SECOND, charA, 0.5, T::EASE_IN_OUT)
         .animate(charA, &DO::y, &DO::setY, charY(charA->name()))
         .setDelay(0.9)
-        .onComplete([weak] {
-            if (auto self = weak.lock()) self->seq2();
-        });
+        .onComplete(then(&Combo::seq2));
     centerBetween(*charA, *plusIcon, *charB, vowelX);
     showIcon(true, {plusIcon}, 0.9);
 }
@@ -431,10 +414,7 @@ void Combo::seq1() {
 void Combo::seq2() {
     killSeqTweens();
     charB->setX(rnd(2 * W() / 3));
-    auto weak = weakSelf<Combo>();
-    pulse(charA, [weak] {
-        if (auto self = weak.lock()) self->seq3();
-    });
+    pulse(charA, then(&Combo::seq3));
 }
 
 void Combo::seq3() {
@@ -451,12 +431,8 @@ void Combo::startDragMode() {
         AudioMan::ref().playSFX("combo-prompt", assets.get(), 1, 0.5);
     }
     killInputDelay();
-    auto weak = weakSelf<Combo>();
-    inputDelay = display::Juggler::main().delayedCall(
-        [weak] {
-            if (auto self = weak.lock()) self->enableDragInput();
-        },
-        0.5, weak.lock());
+    inputDelay =
+        display::Juggler::main().delayedCall(then(&Combo::enableDragInput), 0.5, sharedPtr());
 }
 
 void Combo::enableDragInput() {
@@ -482,21 +458,17 @@ void Combo::bringInArrows() {
     arrows->state().setAnimation(0, "main", true);
     display::Juggler::main().add(arrows);
     arrows->setAlpha(0);
-    slot(4, arrows, 0.4, T::LINEAR).animate(arrows, &DO::alpha, &DO::setAlpha, 1);
+    stepTween(ARROWS, arrows, 0.4, T::LINEAR).animate(arrows, &DO::alpha, &DO::setAlpha, 1);
 }
 
 void Combo::fadeOutArrows() {
     if (!arrows) return;
-    auto weak = weakSelf<Combo>();
-    slot(4, arrows, 0.5, T::LINEAR)
+    stepTween(ARROWS, arrows, 0.5, T::LINEAR)
         .animate(arrows, &DO::alpha, &DO::setAlpha, 0)
-        .onUpdate([weak] {
-            auto self = weak.lock();
-            if (self && self->arrows) self->plusIcon->setAlpha(self->arrows->alpha());
-        })
-        .onComplete([weak] {
-            if (auto self = weak.lock()) self->killArrows();
-        });
+        .onUpdate(guarded<Combo>([](Combo& self) {
+            if (self.arrows) self.plusIcon->setAlpha(self.arrows->alpha());
+        }))
+        .onComplete(then(&Combo::killArrows));
 }
 
 void Combo::killArrows() {
@@ -542,10 +514,9 @@ void Combo::onPress(const Point& at) {
         img->setVisible(true);
         img->setAlpha(0);
     }
-    auto weak = weakSelf<Combo>();
-    slot(5, ropeT, 0.1, T::LINEAR).animate(ropeT, &DO::alpha, &DO::setAlpha, 1).onUpdate([weak] {
-        if (auto self = weak.lock()) self->lockRopeAssetAlphaOnUpdate();
-    });
+    stepTween(ROPE, ropeT, 0.1, T::LINEAR)
+        .animate(ropeT, &DO::alpha, &DO::setAlpha, 1)
+        .onUpdate(then(&Combo::lockRopeAssetAlphaOnUpdate));
 }
 
 void Combo::lockRopeAssetAlphaOnUpdate() {
@@ -584,10 +555,8 @@ void Combo::onRelease() {
     wallHitTimer = 0;
     removeEventListener(touchListener_);
     touchListener_ = 0;
-    auto weak = weakSelf<Combo>();
-    addFrameHandler(flightListener_, [weak](double dt) {
-        if (auto self = weak.lock()) self->loop(dt);
-    });
+    addFrameHandler(flightListener_,
+                    guarded<Combo, double>([](Combo& self, double dt) { self.loop(dt); }));
 }
 
 void Combo::limitFireVel(double factor) {
@@ -664,10 +633,9 @@ void Combo::tautenRope() {
     ropeT->setRotation(deg(180));
     ropeT->setY(rnd(4 * H() / 5));
     ropeB->setVisible(false);
-    auto weak = weakSelf<Combo>();
-    slot(5, ropeT, 1, T::EASE_IN).animate(ropeT, &DO::alpha, &DO::setAlpha, 0).onUpdate([weak] {
-        if (auto self = weak.lock()) self->lockRopeAssetAlphaOnUpdate();
-    });
+    stepTween(ROPE, ropeT, 1, T::EASE_IN)
+        .animate(ropeT, &DO::alpha, &DO::setAlpha, 0)
+        .onUpdate(then(&Combo::lockRopeAssetAlphaOnUpdate));
 }
 
 void Combo::hitWall() {
@@ -677,12 +645,9 @@ void Combo::hitWall() {
     limitFireVel(SLOW_REBOUND_FACTOR);
     if (fireTarget == charC && std::abs(fireVelX) <= MIN_FIRE_VEL_X * SLOW_REBOUND_FACTOR) {
         removeFrameHandler(flightListener_);
-        auto weak = weakSelf<Combo>();
-        slot(0, charC, 2.2 * wallHitTimer, T::EASE_OUT_BACK)
+        stepTween(LEAD, charC, 2.2 * wallHitTimer, T::EASE_OUT_BACK)
             .animate(charC, &DO::x, &DO::setX, rnd(W() / 2))
-            .onComplete([weak] {
-                if (auto self = weak.lock()) self->onCharCIn();
-            });
+            .onComplete(then(&Combo::onCharCIn));
     }
     wallHitTimer = 0;
 }
@@ -693,10 +658,7 @@ void Combo::hitWall() {
 void Combo::onCharCIn() {
     fireTarget.reset();
     killSeqTweens();
-    auto weak = weakSelf<Combo>();
-    pulse(charC, [weak] {
-        if (auto self = weak.lock()) self->revealEquation();
-    });
+    pulse(charC, then(&Combo::revealEquation));
     for (const auto& img : {ropeT, ropeB, anchorT, anchorB}) {
         img->setVisible(false);
         img->setAlpha(1);
@@ -717,23 +679,18 @@ void Combo::revealEquation() {
     posBX = rnd(W() / 2);
     posCX = rnd(2.5 * g + wA + wB + wC / 2);
     revealPerc = 0;
-    auto weak = weakSelf<Combo>();
-    slotFor(0, 0.5, T::EASE_IN_OUT)
+    stepTween(LEAD, shared_from_this(), 0.5, T::EASE_IN_OUT)
         .animate(&revealPerc, 1)
         .setDelay(0.3)
-        .onUpdate([weak] {
-            auto self = weak.lock();
-            if (!self) return;
-            const double p = self->revealPerc, s = self->revealStartingX;
-            self->charA->setX(s - p * rnd(s - self->posAX));
-            self->charB->setX(s - p * rnd(s - self->posBX));
-            self->charC->setX(s - p * rnd(s - self->posCX));
-            self->charA->setAlpha(p);
-            self->charB->setAlpha(p);
-        })
-        .onComplete([weak] {
-            if (auto self = weak.lock()) self->onEqIn();
-        });
+        .onUpdate(guarded<Combo>([](Combo& self) {
+            const double p = self.revealPerc, s = self.revealStartingX;
+            self.charA->setX(s - p * rnd(s - self.posAX));
+            self.charB->setX(s - p * rnd(s - self.posBX));
+            self.charC->setX(s - p * rnd(s - self.posCX));
+            self.charA->setAlpha(p);
+            self.charB->setAlpha(p);
+        }))
+        .onComplete(then(&Combo::onEqIn));
 }
 
 void Combo::onEqIn() {
@@ -742,20 +699,18 @@ void Combo::onEqIn() {
     revealBStep = 0;
     killSeqTweens();
     revealPerc = 0;
-    auto weak = weakSelf<Combo>();
-    slotFor(0, 4, T::LINEAR).animate(&revealPerc, 5).onUpdate([weak] {
-        auto self = weak.lock();
-        if (!self) return;
-        // Several marks may pass in one long frame: their actions all run, in order.
-        while (self->revealBStep < unsigned(std::floor(self->revealPerc))) {
-            self->runRevealAction(++self->revealBStep);
-            if (self->disposed()) return;
-        }
-    });
+    stepTween(LEAD, shared_from_this(), 4, T::LINEAR)
+        .animate(&revealPerc, 5)
+        .onUpdate(guarded<Combo>([](Combo& self) {
+            // Several marks may pass in one long frame: their actions all run, in order.
+            while (self.revealBStep < unsigned(std::floor(self.revealPerc))) {
+                self.runRevealAction(++self.revealBStep);
+                if (self.disposed()) return;
+            }
+        }));
 }
 
 void Combo::runRevealAction(unsigned step) {
-    auto weak = weakSelf<Combo>();
     switch (step) {
     case 1:
         pulse(charA);
@@ -770,9 +725,7 @@ void Combo::runRevealAction(unsigned step) {
         showIcon(true, {eqIcon}, 0.2);
         break;
     case 5:
-        pulse(charC, [weak] {
-            if (auto self = weak.lock()) self->onEqRevealed();
-        });
+        pulse(charC, then(&Combo::onEqRevealed));
         break;
     default:
         break;
@@ -782,14 +735,13 @@ void Combo::runRevealAction(unsigned step) {
 void Combo::onEqRevealed() {
     killSeqTweens();
     const double dropY = H() + std::max(charA->height(), charC->height()) + 10 * F();
-    auto weak = weakSelf<Combo>();
-    slot(0, charA, 0.5, T::EASE_IN_BACK)
+    stepTween(LEAD, charA, 0.5, T::EASE_IN_BACK)
         .animate(charA, &DO::y, &DO::setY, dropY)
         .setDelay(1.2)
-        .onComplete([weak] {
-            if (auto self = weak.lock()) self->onCharsOut();
-        });
-    slot(1, charC, 0.5, T::EASE_IN_BACK).animate(charC, &DO::y, &DO::setY, dropY).setDelay(1.2);
+        .onComplete(then(&Combo::onCharsOut));
+    stepTween(SECOND, charC, 0.5, T::EASE_IN_BACK)
+        .animate(charC, &DO::y, &DO::setY, dropY)
+        .setDelay(1.2);
     showIcon(false, {eqIcon, plusIcon}, 1.2);
 }
 
@@ -802,10 +754,9 @@ void Combo::onCharsOut() {
     }
     AudioMan::ref().playSFX("combo-next", assets.get());
     waiter = 0;
-    auto weak = weakSelf<Combo>();
-    slotFor(0, 0.8, T::EASE_IN_BACK).animate(&waiter, 1).onComplete([weak] {
-        if (auto self = weak.lock()) self->seq0();
-    });
+    stepTween(LEAD, shared_from_this(), 0.8, T::EASE_IN_BACK)
+        .animate(&waiter, 1)
+        .onComplete(then(&Combo::seq0));
 }
 
 void Combo::removePairLetters() {
@@ -834,22 +785,21 @@ void Combo::pulse(const std::shared_ptr<Img>& img, std::function<void()> next, d
     const auto act = module->activity();
     const std::uint32_t from = act->cursiveGuideCol, to = act->cursiveBrushCol;
     std::weak_ptr<Img> weakImg = img;
-    auto weak = weakSelf<Combo>();
-    auto& up = slot(3, img, 0.4, T::EASE_IN_OUT).animate(img, &DO::scaleX, &DO::setScale, 1);
+    auto& up =
+        stepTween(PULSE, img, 0.4, T::EASE_IN_OUT).animate(img, &DO::scaleX, &DO::setScale, 1);
     up.setDelay(delay);
     if (colourChange) {
         up.onUpdate([weakImg, from, to](double p) {
             if (auto i = weakImg.lock()) i->setColor(ColorUtils::interpolateColor(from, to, p));
         });
     }
-    up.onComplete([weak, weakImg, next] {
-        auto self = weak.lock();
+    up.onComplete(guarded<Combo>([weakImg, next](Combo& self) {
         auto i = weakImg.lock();
-        if (!self || !i) return;
-        auto& down = self->slot(3, i, 0.4, T::EASE_IN_OUT)
+        if (!i) return;
+        auto& down = self.stepTween(PULSE, i, 0.4, T::EASE_IN_OUT)
                          .animate(i, &DO::scaleX, &DO::setScale, CHAR_RESTING_SCALE);
         if (next) down.onComplete(next);
-    });
+    }));
 }
 
 void Combo::showIcon(bool show, const std::vector<std::shared_ptr<Img>>& icons, double delay,
@@ -868,7 +818,7 @@ void Combo::showIcon(bool show, const std::vector<std::shared_ptr<Img>>& icons, 
     }
     std::vector<std::weak_ptr<Img>> others(icons.begin() + 1, icons.end());
     std::weak_ptr<Img> weakFirst = first;
-    auto& tween = slot(2, first, 0.3, show ? T::EASE_OUT_BACK : T::EASE_IN_BACK)
+    auto& tween = stepTween(ICON, first, 0.3, show ? T::EASE_OUT_BACK : T::EASE_IN_BACK)
                       .animate(first, &DO::scaleX, &DO::setScale, show ? 1 : 0);
     tween.setDelay(delay);
     tween.onUpdate([weakFirst, others] {
@@ -916,13 +866,13 @@ void Combo::beginSong() {
     // The letter's middle goes to the middle of the space, whatever its pivot.
     const auto box = charB->getBounds(this);
     const double middle = (box.y + box.height / 2 - charB->y()) / charB->scaleY();
-    slot(0, charB, 0.6, T::EASE_IN_OUT)
+    stepTween(LEAD, charB, 0.6, T::EASE_IN_OUT)
         .animate(charB, &DO::y, &DO::setY, rnd(b0 / 2 - middle * scale))
         .animate(charB, &DO::scaleX, &DO::setScale, scale)
         .setDelay(0.4);
     audioBtnWrapper->setVisible(true);
     audioBtnWrapper->setScale(0);
-    slot(1, audioBtnWrapper, 0.6, T::EASE_OUT_BACK)
+    stepTween(SECOND, audioBtnWrapper, 0.6, T::EASE_OUT_BACK)
         .animate(audioBtnWrapper, &DO::scaleX, &DO::setScale, 1)
         .setDelay(0.4);
     startPlayingSong();
@@ -991,18 +941,12 @@ void Combo::startPlayingSong() {
     if (sfxEnabled) {
         songChannel = AudioMan::ref().playSFX(module->key + "-song", assets.get(), 1);
         if (songChannel) {
-            auto weak = weakSelf<Combo>();
-            songChannel->onComplete([weak] {
-                auto self = weak.lock();
-                if (self && !self->disposed()) self->onSongComplete();
-            });
+            songChannel->onComplete(then(&Combo::onSongComplete));
         }
     }
     songPos = 0;
-    auto weak = weakSelf<Combo>();
-    addFrameHandler(songListener_, [weak](double dt) {
-        if (auto self = weak.lock()) self->songLoop(dt);
-    });
+    addFrameHandler(songListener_,
+                    guarded<Combo, double>([](Combo& self, double dt) { self.songLoop(dt); }));
 }
 
 void Combo::songLoop(double dt) {
@@ -1058,12 +1002,9 @@ void Combo::updateSongLineDisplay(bool animated) {
         updateLineStyle(1);
         return;
     }
-    auto weak = weakSelf<Combo>();
-    slot(2, lineWrapper, INTERLINE_TRANSITION_DUR, T::EASE_IN_OUT)
+    stepTween(ICON, lineWrapper, INTERLINE_TRANSITION_DUR, T::EASE_IN_OUT)
         .animate(lineWrapper, &DO::y, &DO::setY, targetY)
-        .onUpdate([weak](double t) {
-            if (auto self = weak.lock()) self->updateLineStyle(t);
-        });
+        .onUpdate(guarded<Combo, double>([](Combo& self, double t) { self.updateLineStyle(t); }));
 }
 
 namespace {
@@ -1103,17 +1044,12 @@ void Combo::onSongComplete() {
     killSeqTweens();
     ++lineIndex;
     updateSongLineDisplay(true);
-    auto weak = weakSelf<Combo>();
-    slot(3, lineWrapper, INTERLINE_TRANSITION_DUR, T::EASE_IN_OUT)
+    stepTween(PULSE, lineWrapper, INTERLINE_TRANSITION_DUR, T::EASE_IN_OUT)
         .animate(lineWrapper, &DO::alpha, &DO::setAlpha, 0)
-        .onUpdate([weak] {
-            auto self = weak.lock();
-            if (self && self->audioBtnWrapper)
-                self->audioBtnWrapper->setAlpha(self->lineWrapper->alpha());
-        })
-        .onComplete([weak] {
-            if (auto self = weak.lock()) self->onActivityComplete();
-        });
+        .onUpdate(guarded<Combo>([](Combo& self) {
+            if (self.audioBtnWrapper) self.audioBtnWrapper->setAlpha(self.lineWrapper->alpha());
+        }))
+        .onComplete(then(&Combo::onActivityComplete));
 }
 
 void Combo::onActivityComplete() {
@@ -1149,12 +1085,9 @@ void Combo::onAudioBtn() {
     }
     removeFrameHandler(songListener_);
     audioBtnEnabled = false;
-    auto weak = weakSelf<Combo>();
-    slot(3, lineWrapper, INTERLINE_TRANSITION_DUR, T::EASE_IN_OUT)
+    stepTween(PULSE, lineWrapper, INTERLINE_TRANSITION_DUR, T::EASE_IN_OUT)
         .animate(lineWrapper, &DO::alpha, &DO::setAlpha, 0)
-        .onComplete([weak] {
-            if (auto self = weak.lock()) self->startPlayingSong();
-        });
+        .onComplete(then(&Combo::startPlayingSong));
 }
 
 void Combo::stopSongIfPlaying() {

@@ -128,7 +128,6 @@ private:
     std::array<std::shared_ptr<Img>, 3> audioLines;
     std::shared_ptr<Img> audioDisabled;
 
-    std::array<std::shared_ptr<display::Tween>, 6> tw;
     std::shared_ptr<display::DelayedCall> inputDelay;
 
     explicit Combo(std::shared_ptr<Module> mod);
@@ -143,12 +142,6 @@ private:
     bool onBackKey();
     void stopListening();
     void handOverButtons();
-
-    // Tweens in the step slots; a new one in a slot replaces the one running there.
-    display::Tween& slot(unsigned index, const std::shared_ptr<display::DisplayObject>& target,
-                         double time, const char* transition);
-    display::Tween& slotFor(unsigned index, double time, const char* transition);
-    void clearSlot(unsigned index);
 
     void makePairLetters();
     void startDragMode();

@@ -758,13 +758,10 @@ void Cursive::enableRestart(bool enabled) {
     twRestart =
         clock.tween(restartBtn, enabled ? 0.5 : 0.3,
                     enabled ? display::Transitions::EASE_OUT_BACK : display::Transitions::EASE_IN);
-    auto weak = weakSelf<Cursive>();
     twRestart
         ->animate(restartBtn, &display::DisplayObject::scaleX, &display::DisplayObject::setScale,
                   enabled ? 1 : 0)
-        .onComplete([weak] {
-            if (auto self = weak.lock()) self->twRestart.reset();
-        });
+        .onComplete(guarded<Cursive>([](Cursive& self) { self.twRestart.reset(); }));
 }
 
 // Hint ----------------------------------------------------------------------------------------
@@ -785,18 +782,13 @@ void Cursive::loopDotHint(double delay) {
         MathsUtils::round(dots[size_t(index)].y) + dotHintMod * DOT_SHADOW_HEIGHT / 2 * f();
     twDotHint = display::Juggler::main().tween(dot, delay > 0 ? 0.15 : 0.3,
                                                display::Transitions::EASE_IN_OUT);
-    auto weak = weakSelf<Cursive>();
     twDotHint->animate(dot, &display::DisplayObject::y, &display::DisplayObject::setY, to)
         .setDelay(delay)
-        .onUpdate([weak, index] {
-            auto self = weak.lock();
-            if (self && index == 0 && self->firstDotIcon && self->dotImgs[0])
-                self->firstDotIcon->setY(self->dotImgs[0]->y());
-        })
-        .onComplete([weak] {
-            auto self = weak.lock();
-            if (self && !self->disposed()) self->loopDotHint(0);
-        });
+        .onUpdate(guarded<Cursive>([index](Cursive& self) {
+            if (index == 0 && self.firstDotIcon && self.dotImgs[0])
+                self.firstDotIcon->setY(self.dotImgs[0]->y());
+        }))
+        .onComplete(guarded<Cursive>([](Cursive& self) { self.loopDotHint(0); }));
 }
 
 void Cursive::cancelQueuedDotHint() {
