@@ -86,7 +86,7 @@ void BM_FlightFrame(benchmark::State& state) {
     for (auto _ : state) {
         c.loop(FRAME);
         a.engine().render(true);
-        if (SceneProbe::leadTween(c)) { // settled: throw it again
+        if (SceneProbe::tw0(c)) { // settled: throw it again
             state.PauseTiming();
             a.launch();
             state.ResumeTiming();

@@ -54,13 +54,13 @@ constexpr double BG_PATTERN_GRID = 225;
 constexpr double PROMPT_DELAY = 0.5;
 constexpr double CROSSFADE_TIME = 0.6;
 constexpr double DEG = std::numbers::pi / 180;
-// The step slots: the tween that leads a step, the one that moves with it, the crossfade, the
-// letter animation's drop and a step's wait.
-const std::string LEAD = "lead";
-const std::string SECOND = "second";
-const std::string CROSSFADE = "crossfade";
-const std::string LETTER_DROP = "letter-drop";
-const std::string SEQ_WAIT = "seq-wait";
+// The pending steps of the presentation: the tween that leads a step, the one that moves with
+// it, the crossfade, the letter animation's drop, and a step's wait.
+const std::string tw0 = "tw0";
+const std::string tw1 = "tw1";
+const std::string tw2 = "tw2";
+const std::string tw3 = "tw3";
+const std::string seqDelay = "seqDelay";
 
 double f() {
     return Scaler::defaultCoordSpaceFactor;
@@ -906,16 +906,16 @@ void Cloze::seq0() {
     guide->setScale(ANIM_GUIDE_SCALE);
     bigCharScale = guide->width() / menuCharBounds.width;
     charImg->setScale(1);
-    auto& grow = stepTween(LEAD, charImg, CROSSFADE_TIME, display::Transitions::EASE_OUT_BACK);
+    auto& grow = stepTween(tw0, charImg, CROSSFADE_TIME, display::Transitions::EASE_OUT_BACK);
     animateScale(grow, charImg, bigCharScale).setDelay(0.2);
     smallGuideScale = menuCharBounds.width / guideW1;
     guide->setVisible(true);
     guide->setAlpha(0);
     guide->setScale(smallGuideScale);
-    auto& settle = stepTween(SECOND, guide, CROSSFADE_TIME, display::Transitions::EASE_OUT_BACK);
+    auto& settle = stepTween(tw1, guide, CROSSFADE_TIME, display::Transitions::EASE_OUT_BACK);
     animateScale(settle, guide, ANIM_GUIDE_SCALE).setDelay(0.2).onComplete(then(&Cloze::seq1));
     fadeP_ = 0;
-    stepTween(CROSSFADE, this, CROSSFADE_TIME)
+    stepTween(tw2, this, CROSSFADE_TIME)
         .animate(&fadeP_, 1)
         .setDelay(0.2)
         .onUpdate(guarded<Cloze, double>([](Cloze& self, double p) {
@@ -934,7 +934,7 @@ void Cloze::seq1() {
     charImg->setVisible(false);
     charImg->removeFromParent(true);
     charImg.reset();
-    stepTween(LEAD, guide, 0.5, display::Transitions::EASE_IN_OUT)
+    stepTween(tw0, guide, 0.5, display::Transitions::EASE_IN_OUT)
         .animate(guide, &display::DisplayObject::y, &display::DisplayObject::setY, wordBtmPosY)
         .setDelay(0.2);
     addSprite(then(&Cloze::seq3));
@@ -942,7 +942,7 @@ void Cloze::seq1() {
 
 void Cloze::seq3() {
     killSeqTweens();
-    auto& settle = stepTween(LEAD, guide, 0.6, display::Transitions::EASE_IN_OUT);
+    auto& settle = stepTween(tw0, guide, 0.6, display::Transitions::EASE_IN_OUT);
     animateScale(settle, guide, 1)
         .animate(guide, &display::DisplayObject::y, &display::DisplayObject::setY, rnd(H() / 2))
         .setDelay(0.2)
@@ -972,12 +972,12 @@ void Cloze::addSprite(std::function<void()> next) {
     if (!k.empty() && assets->getObject(k) &&
         assets->getTextureAtlas(CURSIVE_ATLAS_PREFIX + "-" + k))
         spawnSprite(k);
-    stepDelay(SEQ_WAIT, SPRITE_FEATURE_DELAY, &Cloze::featureThenNextStep);
+    stepDelay(seqDelay, SPRITE_FEATURE_DELAY, &Cloze::featureThenNextStep);
 }
 
 void Cloze::featureThenNextStep() {
     spriteFeature();
-    stepDelay(SEQ_WAIT, SPRITE_NEXT_STEP_DELAY, [this] {
+    stepDelay(seqDelay, SPRITE_NEXT_STEP_DELAY, [this] {
         if (spiteAnimCompleteCB) spiteAnimCompleteCB();
     });
 }
@@ -995,7 +995,7 @@ void Cloze::spawnSprite(const std::string& k) {
     const double y0 = sprite->y();
     sprite->setY(y0 - ANIM_BOUNDS_HEIGHT * f());
     addChild(sprite);
-    stepTween(LETTER_DROP, sprite, 0.4, display::Transitions::EASE_OUT)
+    stepTween(tw3, sprite, 0.4, display::Transitions::EASE_OUT)
         .animate(sprite, &display::DisplayObject::y, &display::DisplayObject::setY, y0)
         .setDelay(0.4);
     sprite->state().addAnimation(0, "idle", true);
@@ -1118,13 +1118,13 @@ void Cloze::seqB0() {
     scaledDownSentenceProps = {guide->x(), targetY, s};
     guide->setY(H() + box.height / 2 + gapY);
     guide->setVisible(true);
-    stepTween(LEAD, guide, 0.5, display::Transitions::EASE_OUT)
+    stepTween(tw0, guide, 0.5, display::Transitions::EASE_OUT)
         .animate(guide, &display::DisplayObject::y, &display::DisplayObject::setY, targetY)
         .setDelay(0.1)
         .onComplete(then(&Cloze::addActiveWordToSentenceGuide));
     const Rect& rel = activeWordRelativeBounds;
     const double wordW = wordGuide->width() / std::abs(wordGuide->scaleX());
-    animateScale(stepTween(SECOND, wordGuide, 0.5, display::Transitions::EASE_IN_OUT), wordGuide,
+    animateScale(stepTween(tw1, wordGuide, 0.5, display::Transitions::EASE_IN_OUT), wordGuide,
                  rel.width / wordW * s)
         .animate(wordGuide, &display::DisplayObject::x, &display::DisplayObject::setX,
                  guide->x() + (rel.x + rel.width / 2) * s)
@@ -1153,7 +1153,7 @@ void Cloze::addActiveWordToSentenceGuide() {
 void Cloze::seqB1() {
     killSeqTweens();
     exitSprite();
-    animateScale(stepTween(LEAD, guide, 0.5, display::Transitions::EASE_IN_OUT), guide, 1)
+    animateScale(stepTween(tw0, guide, 0.5, display::Transitions::EASE_IN_OUT), guide, 1)
         .animate(guide, &display::DisplayObject::x, &display::DisplayObject::setX, rnd(W() / 2))
         .animate(guide, &display::DisplayObject::y, &display::DisplayObject::setY, rnd(H() / 2))
         .setDelay(0.3)
@@ -1175,7 +1175,7 @@ void Cloze::onWordsDraggedToSentence() {
     guide->setColor(brushCol());
     killSeqTweens();
     const auto& props = scaledDownSentenceProps;
-    animateScale(stepTween(LEAD, guide, 0.5, display::Transitions::EASE_OUT), guide, props.scale)
+    animateScale(stepTween(tw0, guide, 0.5, display::Transitions::EASE_OUT), guide, props.scale)
         .animate(guide, &display::DisplayObject::y, &display::DisplayObject::setY, props.y)
         .setDelay(0.1);
     AudioMan::ref().playSFX(module->key + "-sentence", assets.get(), 1);
@@ -1203,7 +1203,7 @@ void Cloze::outSeqB0() {
     word->setRotation(0);
     word->setVisible(true);
     setChildIndex(word.get(), getChildIndex(guide.get()) + 1);
-    stepTween(LEAD, guide, 0.4, display::Transitions::EASE_IN_OUT)
+    stepTween(tw0, guide, 0.4, display::Transitions::EASE_IN_OUT)
         .animate(guide, &display::DisplayObject::y, &display::DisplayObject::setY,
                  H() + guide->height() + SCALED_DOWN_SENTENCE_GAP_Y * f())
         .setDelay(0.2)

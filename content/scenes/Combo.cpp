@@ -65,12 +65,12 @@ const std::string SONG_PATTERN = "^cb-song-m([0-9]*)-(.*)$";
 const std::string BG_PATTERN = "^common-bg-pattern-(.*)$";
 // The step slots: the tween that leads a step, the one that moves with it, the plus and
 // equals signs, a letter's pulse, the arrows and the rope.
-const std::string LEAD = "lead";
-const std::string SECOND = "second";
-const std::string ICON = "icon";
-const std::string PULSE = "pulse";
-const std::string ARROWS = "arrows";
-const std::string ROPE = "rope";
+const std::string tw0 = "tw0";
+const std::string tw1 = "tw1";
+const std::string tw2 = "tw2";
+const std::string tw3 = "tw3";
+const std::string tw4 = "tw4";
+const std::string tw5 = "tw5";
 
 double W() {
     return Scaler::stageW;
@@ -398,12 +398,12 @@ void Combo::makePairLetters() {
 void Combo::seq1() {
     killSeqTweens();
     const double vowelX = rnd(2 * W() / 3);
-    stepTween(LEAD, charB, 0.5, T::EASE_IN_OUT)
+    stepTween(tw0, charB, 0.5, T::EASE_IN_OUT)
         .animate(charB, &DO::x, &DO::setX, vowelX)
         .setDelay(0.4);
     charA->setPosition(rnd(W() / 3), H() + charA->height());
     charA->setVisible(true);
-    stepTween(SECOND, charA, 0.5, T::EASE_IN_OUT)
+    stepTween(tw1, charA, 0.5, T::EASE_IN_OUT)
         .animate(charA, &DO::y, &DO::setY, charY(charA->name()))
         .setDelay(0.9)
         .onComplete(then(&Combo::seq2));
@@ -458,12 +458,12 @@ void Combo::bringInArrows() {
     arrows->state().setAnimation(0, "main", true);
     display::Juggler::main().add(arrows);
     arrows->setAlpha(0);
-    stepTween(ARROWS, arrows, 0.4, T::LINEAR).animate(arrows, &DO::alpha, &DO::setAlpha, 1);
+    stepTween(tw4, arrows, 0.4, T::LINEAR).animate(arrows, &DO::alpha, &DO::setAlpha, 1);
 }
 
 void Combo::fadeOutArrows() {
     if (!arrows) return;
-    stepTween(ARROWS, arrows, 0.5, T::LINEAR)
+    stepTween(tw4, arrows, 0.5, T::LINEAR)
         .animate(arrows, &DO::alpha, &DO::setAlpha, 0)
         .onUpdate(guarded<Combo>([](Combo& self) {
             if (self.arrows) self.plusIcon->setAlpha(self.arrows->alpha());
@@ -514,7 +514,7 @@ void Combo::onPress(const Point& at) {
         img->setVisible(true);
         img->setAlpha(0);
     }
-    stepTween(ROPE, ropeT, 0.1, T::LINEAR)
+    stepTween(tw5, ropeT, 0.1, T::LINEAR)
         .animate(ropeT, &DO::alpha, &DO::setAlpha, 1)
         .onUpdate(then(&Combo::lockRopeAssetAlphaOnUpdate));
 }
@@ -633,7 +633,7 @@ void Combo::tautenRope() {
     ropeT->setRotation(deg(180));
     ropeT->setY(rnd(4 * H() / 5));
     ropeB->setVisible(false);
-    stepTween(ROPE, ropeT, 1, T::EASE_IN)
+    stepTween(tw5, ropeT, 1, T::EASE_IN)
         .animate(ropeT, &DO::alpha, &DO::setAlpha, 0)
         .onUpdate(then(&Combo::lockRopeAssetAlphaOnUpdate));
 }
@@ -645,7 +645,7 @@ void Combo::hitWall() {
     limitFireVel(SLOW_REBOUND_FACTOR);
     if (fireTarget == charC && std::abs(fireVelX) <= MIN_FIRE_VEL_X * SLOW_REBOUND_FACTOR) {
         removeFrameHandler(flightListener_);
-        stepTween(LEAD, charC, 2.2 * wallHitTimer, T::EASE_OUT_BACK)
+        stepTween(tw0, charC, 2.2 * wallHitTimer, T::EASE_OUT_BACK)
             .animate(charC, &DO::x, &DO::setX, rnd(W() / 2))
             .onComplete(then(&Combo::onCharCIn));
     }
@@ -679,7 +679,7 @@ void Combo::revealEquation() {
     posBX = rnd(W() / 2);
     posCX = rnd(2.5 * g + wA + wB + wC / 2);
     revealPerc = 0;
-    stepTween(LEAD, shared_from_this(), 0.5, T::EASE_IN_OUT)
+    stepTween(tw0, shared_from_this(), 0.5, T::EASE_IN_OUT)
         .animate(&revealPerc, 1)
         .setDelay(0.3)
         .onUpdate(guarded<Combo>([](Combo& self) {
@@ -699,7 +699,7 @@ void Combo::onEqIn() {
     revealBStep = 0;
     killSeqTweens();
     revealPerc = 0;
-    stepTween(LEAD, shared_from_this(), 4, T::LINEAR)
+    stepTween(tw0, shared_from_this(), 4, T::LINEAR)
         .animate(&revealPerc, 5)
         .onUpdate(guarded<Combo>([](Combo& self) {
             // Several marks may pass in one long frame: their actions all run, in order.
@@ -735,11 +735,11 @@ void Combo::runRevealAction(unsigned step) {
 void Combo::onEqRevealed() {
     killSeqTweens();
     const double dropY = H() + std::max(charA->height(), charC->height()) + 10 * F();
-    stepTween(LEAD, charA, 0.5, T::EASE_IN_BACK)
+    stepTween(tw0, charA, 0.5, T::EASE_IN_BACK)
         .animate(charA, &DO::y, &DO::setY, dropY)
         .setDelay(1.2)
         .onComplete(then(&Combo::onCharsOut));
-    stepTween(SECOND, charC, 0.5, T::EASE_IN_BACK)
+    stepTween(tw1, charC, 0.5, T::EASE_IN_BACK)
         .animate(charC, &DO::y, &DO::setY, dropY)
         .setDelay(1.2);
     showIcon(false, {eqIcon, plusIcon}, 1.2);
@@ -754,7 +754,7 @@ void Combo::onCharsOut() {
     }
     AudioMan::ref().playSFX("combo-next", assets.get());
     waiter = 0;
-    stepTween(LEAD, shared_from_this(), 0.8, T::EASE_IN_BACK)
+    stepTween(tw0, shared_from_this(), 0.8, T::EASE_IN_BACK)
         .animate(&waiter, 1)
         .onComplete(then(&Combo::seq0));
 }
@@ -785,8 +785,7 @@ void Combo::pulse(const std::shared_ptr<Img>& img, std::function<void()> next, d
     const auto act = module->activity();
     const std::uint32_t from = act->cursiveGuideCol, to = act->cursiveBrushCol;
     std::weak_ptr<Img> weakImg = img;
-    auto& up =
-        stepTween(PULSE, img, 0.4, T::EASE_IN_OUT).animate(img, &DO::scaleX, &DO::setScale, 1);
+    auto& up = stepTween(tw3, img, 0.4, T::EASE_IN_OUT).animate(img, &DO::scaleX, &DO::setScale, 1);
     up.setDelay(delay);
     if (colourChange) {
         up.onUpdate([weakImg, from, to](double p) {
@@ -796,7 +795,7 @@ void Combo::pulse(const std::shared_ptr<Img>& img, std::function<void()> next, d
     up.onComplete(guarded<Combo>([weakImg, next](Combo& self) {
         auto i = weakImg.lock();
         if (!i) return;
-        auto& down = self.stepTween(PULSE, i, 0.4, T::EASE_IN_OUT)
+        auto& down = self.stepTween(tw3, i, 0.4, T::EASE_IN_OUT)
                          .animate(i, &DO::scaleX, &DO::setScale, CHAR_RESTING_SCALE);
         if (next) down.onComplete(next);
     }));
@@ -818,7 +817,7 @@ void Combo::showIcon(bool show, const std::vector<std::shared_ptr<Img>>& icons, 
     }
     std::vector<std::weak_ptr<Img>> others(icons.begin() + 1, icons.end());
     std::weak_ptr<Img> weakFirst = first;
-    auto& tween = stepTween(ICON, first, 0.3, show ? T::EASE_OUT_BACK : T::EASE_IN_BACK)
+    auto& tween = stepTween(tw2, first, 0.3, show ? T::EASE_OUT_BACK : T::EASE_IN_BACK)
                       .animate(first, &DO::scaleX, &DO::setScale, show ? 1 : 0);
     tween.setDelay(delay);
     tween.onUpdate([weakFirst, others] {
@@ -866,13 +865,13 @@ void Combo::beginSong() {
     // The letter's middle goes to the middle of the space, whatever its pivot.
     const auto box = charB->getBounds(this);
     const double middle = (box.y + box.height / 2 - charB->y()) / charB->scaleY();
-    stepTween(LEAD, charB, 0.6, T::EASE_IN_OUT)
+    stepTween(tw0, charB, 0.6, T::EASE_IN_OUT)
         .animate(charB, &DO::y, &DO::setY, rnd(b0 / 2 - middle * scale))
         .animate(charB, &DO::scaleX, &DO::setScale, scale)
         .setDelay(0.4);
     audioBtnWrapper->setVisible(true);
     audioBtnWrapper->setScale(0);
-    stepTween(SECOND, audioBtnWrapper, 0.6, T::EASE_OUT_BACK)
+    stepTween(tw1, audioBtnWrapper, 0.6, T::EASE_OUT_BACK)
         .animate(audioBtnWrapper, &DO::scaleX, &DO::setScale, 1)
         .setDelay(0.4);
     startPlayingSong();
@@ -1002,7 +1001,7 @@ void Combo::updateSongLineDisplay(bool animated) {
         updateLineStyle(1);
         return;
     }
-    stepTween(ICON, lineWrapper, INTERLINE_TRANSITION_DUR, T::EASE_IN_OUT)
+    stepTween(tw2, lineWrapper, INTERLINE_TRANSITION_DUR, T::EASE_IN_OUT)
         .animate(lineWrapper, &DO::y, &DO::setY, targetY)
         .onUpdate(guarded<Combo, double>([](Combo& self, double t) { self.updateLineStyle(t); }));
 }
@@ -1044,7 +1043,7 @@ void Combo::onSongComplete() {
     killSeqTweens();
     ++lineIndex;
     updateSongLineDisplay(true);
-    stepTween(PULSE, lineWrapper, INTERLINE_TRANSITION_DUR, T::EASE_IN_OUT)
+    stepTween(tw3, lineWrapper, INTERLINE_TRANSITION_DUR, T::EASE_IN_OUT)
         .animate(lineWrapper, &DO::alpha, &DO::setAlpha, 0)
         .onUpdate(guarded<Combo>([](Combo& self) {
             if (self.audioBtnWrapper) self.audioBtnWrapper->setAlpha(self.lineWrapper->alpha());
@@ -1085,7 +1084,7 @@ void Combo::onAudioBtn() {
     }
     removeFrameHandler(songListener_);
     audioBtnEnabled = false;
-    stepTween(PULSE, lineWrapper, INTERLINE_TRANSITION_DUR, T::EASE_IN_OUT)
+    stepTween(tw3, lineWrapper, INTERLINE_TRANSITION_DUR, T::EASE_IN_OUT)
         .animate(lineWrapper, &DO::alpha, &DO::setAlpha, 0)
         .onComplete(then(&Combo::startPlayingSong));
 }

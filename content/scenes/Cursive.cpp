@@ -64,12 +64,12 @@ double cy() {
     return MathsUtils::round(H() / 2);
 }
 
-// The intro's, outro's and replay's step slots: the tween of the picture that leads a step,
-// the one that moves with it, their crossfade, and a step's wait.
-const std::string LEAD = "lead";
-const std::string SECOND = "second";
-const std::string CROSSFADE = "crossfade";
-const std::string SEQ_WAIT = "seq-wait";
+// The step slots of the running sequence: the tween of the picture that leads a step, the one
+// that moves with it, their crossfade, and a step's wait.
+const std::string tw0 = "tw0";
+const std::string tw1 = "tw1";
+const std::string tw2 = "tw2";
+const std::string seqDelay = "seqDelay";
 
 } // namespace
 
@@ -806,7 +806,7 @@ display::Tween& Cursive::seqCrossfade(const std::shared_ptr<display::DisplayObje
                                       const std::shared_ptr<display::DisplayObject>& out,
                                       double dur, double delay) {
     std::weak_ptr<display::DisplayObject> weakIn = in, weakOut = out;
-    auto& tw = stepTween(CROSSFADE, in, dur, display::Transitions::LINEAR, delay);
+    auto& tw = stepTween(tw2, in, dur, display::Transitions::LINEAR, delay);
     tw.animate([] { return 0.0; }, [](double) {}, 1).onUpdate([weakIn, weakOut](double p) {
         if (auto a = weakIn.lock()) a->setAlpha(std::min(1.0, 2 * p));
         if (auto b = weakOut.lock()) b->setAlpha(std::min(1.0, 2 * (1 - p)));
@@ -854,18 +854,18 @@ void Cursive::seq0(bool withPlotLine) {
     infoRptSeq1Counter = 0;
     playName(0.3);
     if (withPlotLine) {
-        auto& tw = stepTween(LEAD, drawCanvas, 0.6, EASE_OUT_BACK, 0.2);
+        auto& tw = stepTween(tw0, drawCanvas, 0.6, EASE_OUT_BACK, 0.2);
         scaleTo(tw, drawCanvas, 0.5);
         tw.onComplete(then(&Cursive::seq1));
         return;
     }
     character->setScale(1);
-    auto& tw = stepTween(LEAD, character, 0.6, EASE_OUT_BACK, 0.2);
+    auto& tw = stepTween(tw0, character, 0.6, EASE_OUT_BACK, 0.2);
     scaleTo(tw, character, bigCharScale);
     guide->setVisible(true);
     guide->setAlpha(0);
     guide->setScale(smallGuideScale);
-    scaleTo(stepTween(SECOND, guide, 0.6, EASE_OUT_BACK, 0.2), guide, 0.5);
+    scaleTo(stepTween(tw1, guide, 0.6, EASE_OUT_BACK, 0.2), guide, 0.5);
     seqCrossfade(guide, character, 0.6, 0.2).onComplete(then(&Cursive::seq1));
 }
 
@@ -875,23 +875,23 @@ void Cursive::seq1() {
     const std::string info = module->key + "-info";
     if (infoRptSeq1Counter == 1 && AudioMan::ref().doesSoundExist(info, assets.get())) {
         AudioMan::ref().playSFX(info, assets.get(), 1, 0.5);
-        stepDelay(SEQ_WAIT, 3, &Cursive::afterInfo);
+        stepDelay(seqDelay, 3, &Cursive::afterInfo);
         return;
     }
     wordBtmPosY = wordBtmY(moduleHasAnim, lowestBelowCharReg());
     if (wordExists) AudioMan::ref().playSFX("cursive-is-for", assets.get(), 1, 0.35);
     if (seqWithPlotLine) {
-        auto& tw = stepTween(LEAD, drawCanvas, 0.5, EASE_IN_OUT, 0.2);
+        auto& tw = stepTween(tw0, drawCanvas, 0.5, EASE_IN_OUT, 0.2);
         scaleTo(tw, drawCanvas, module->plotData()->guideToCharScale);
         yTo(tw, drawCanvas, wordBtmPosY);
         tw.onComplete(then(&Cursive::seq2));
     } else {
         guide->setAlpha(1);
         character->setAlpha(0);
-        auto& tw = stepTween(LEAD, guide, 0.5, EASE_IN_OUT, 0.2);
+        auto& tw = stepTween(tw0, guide, 0.5, EASE_IN_OUT, 0.2);
         scaleTo(tw, guide, smallGuideScale);
         yTo(tw, guide, wordBtmPosY);
-        auto& twChar = stepTween(SECOND, character, 0.5, EASE_IN_OUT, 0.2);
+        auto& twChar = stepTween(tw1, character, 0.5, EASE_IN_OUT, 0.2);
         scaleTo(twChar, character, 1);
         yTo(twChar, character, wordBtmPosY);
         seqCrossfade(character, guide, 0.5, 0.2).onComplete(then(&Cursive::seq2));
@@ -901,7 +901,7 @@ void Cursive::seq1() {
 
 void Cursive::afterInfo() {
     playName(0.3);
-    stepDelay(SEQ_WAIT, 0.8, &Cursive::seq1);
+    stepDelay(seqDelay, 0.8, &Cursive::seq1);
 }
 
 void Cursive::seq2() {
@@ -910,7 +910,7 @@ void Cursive::seq2() {
     const std::string& K = module->key;
     if (!wordExists) {
         playIfExists(K + "-no-word", 0.4);
-        stepDelay(SEQ_WAIT, 1.1, &Cursive::seq3);
+        stepDelay(seqDelay, 1.1, &Cursive::seq3);
         return;
     }
     word->setVisible(true);
@@ -920,11 +920,11 @@ void Cursive::seq2() {
     wordStartX_ = word->x() - cx();
     playIfExists(K + "-word", 0.4);
     word->setColor(seqWithPlotLine ? activity->cursiveBrushCol : activity->cursiveGuideDullCol);
-    auto& twWord = stepTween(LEAD, word, 0.7, EASE_IN_OUT, 0.2);
+    auto& twWord = stepTween(tw0, word, 0.7, EASE_IN_OUT, 0.2);
     alphaTo(twWord, word, 1);
     xTo(twWord, word, DispoHelper::getOriginalLayoutPos(*word).x);
     const auto subject = subjectFor(seqWithPlotLine);
-    auto& tw = stepTween(SECOND, subject, 0.7, EASE_IN_OUT, 0.2);
+    auto& tw = stepTween(tw1, subject, 0.7, EASE_IN_OUT, 0.2);
     xTo(tw, subject, DispoHelper::getOriginalLayoutPos(*character).x);
     tw.onComplete(then(&Cursive::seq3));
 }
@@ -933,10 +933,10 @@ void Cursive::seq3() {
     killSeqTweens();
     if (moduleHasAnim && sprite) {
         queueFeature();
-        stepDelay(SEQ_WAIT, AnimHelper::animExists(*sprite, "feature") ? 4 : 3, &Cursive::seq4);
+        stepDelay(seqDelay, AnimHelper::animExists(*sprite, "feature") ? 4 : 3, &Cursive::seq4);
         return;
     }
-    stepDelay(SEQ_WAIT, isShape() ? 0.1 : 1.5, &Cursive::seq4);
+    stepDelay(seqDelay, isShape() ? 0.1 : 1.5, &Cursive::seq4);
 }
 
 void Cursive::seq4() {
@@ -945,11 +945,11 @@ void Cursive::seq4() {
         seq5();
         return;
     }
-    auto& twWord = stepTween(LEAD, word, 0.5, EASE_IN_OUT, 0.3);
+    auto& twWord = stepTween(tw0, word, 0.5, EASE_IN_OUT, 0.3);
     alphaTo(twWord, word, 0);
     xTo(twWord, word, W() / 2 + wordStartX_);
     const auto subject = subjectFor(seqWithPlotLine);
-    auto& tw = stepTween(SECOND, subject, 0.5, EASE_IN_OUT, 0.3);
+    auto& tw = stepTween(tw1, subject, 0.5, EASE_IN_OUT, 0.3);
     xTo(tw, subject, W() / 2);
     tw.onComplete(then(&Cursive::seq5));
 }
@@ -959,7 +959,7 @@ void Cursive::seq5() {
     if (word) word->setVisible(false);
     if (sprite) exitLetterAnim();
     if (seqWithPlotLine) {
-        auto& tw = stepTween(LEAD, drawCanvas, 0.6, EASE_IN_OUT, 0.2);
+        auto& tw = stepTween(tw0, drawCanvas, 0.6, EASE_IN_OUT, 0.2);
         if (exitToMenuAfterNextPlotLineSeq) {
             yTo(tw, drawCanvas, CursiveMenu::txtYForMod(*module));
             tw.onComplete(then(&Cursive::exitToMenuOnPlotCompletion));
@@ -970,13 +970,13 @@ void Cursive::seq5() {
         tw.onComplete(then(&Cursive::onSeqComplete));
         return;
     }
-    auto& tw = stepTween(LEAD, character, 0.6, EASE_IN_OUT, 0.2);
+    auto& tw = stepTween(tw0, character, 0.6, EASE_IN_OUT, 0.2);
     scaleTo(tw, character, 1 / guideToCharScale);
     yTo(tw, character, cy());
     guide->setVisible(true);
     guide->setAlpha(0);
     guide->setScale(smallGuideScale);
-    auto& twGuide = stepTween(SECOND, guide, 0.6, EASE_IN_OUT, 0.2);
+    auto& twGuide = stepTween(tw1, guide, 0.6, EASE_IN_OUT, 0.2);
     scaleTo(twGuide, guide, 1);
     yTo(twGuide, guide, cy());
     seqCrossfade(guide, character, 0.6, 0.2).onComplete(then(&Cursive::onSeqComplete));
@@ -1102,14 +1102,14 @@ void Cursive::removeLetterAnim() {
 void Cursive::outSeq0() {
     killSeqTweens();
     exitToMenuAfterNextPlotLineSeq = true;
-    auto& tw = stepTween(LEAD, guide, 0.3, display::Transitions::LINEAR, 0.5);
+    auto& tw = stepTween(tw0, guide, 0.3, display::Transitions::LINEAR, 0.5);
     alphaTo(tw, guide, 0);
     tw.onComplete(then(&Cursive::outSeq1));
 }
 
 void Cursive::outSeq1() {
     killSeqTweens();
-    auto& tw = stepTween(LEAD, drawCanvas, 0.5, EASE_IN_OUT, 0.2);
+    auto& tw = stepTween(tw0, drawCanvas, 0.5, EASE_IN_OUT, 0.2);
     scaleTo(tw, drawCanvas, smallGuideScale);
     tw.onComplete(then(&Cursive::outSeq2));
 }
@@ -1119,7 +1119,7 @@ void Cursive::outSeq2() {
     const int n = RandomSource::shared().nextInt(0, 3);
     AudioMan::ref().playSFX("general-positive-feedback-" + std::to_string(n) + "-" +
                             LangMan::ref().prefLangKeyOrRandom());
-    stepDelay(SEQ_WAIT, 2, &Cursive::outSeq3);
+    stepDelay(seqDelay, 2, &Cursive::outSeq3);
 }
 
 void Cursive::outSeq3() {
@@ -1185,7 +1185,7 @@ void Cursive::cancelAnimateReplayPlotLoop() {
 void Cursive::restartDuringReplay() {
     cancelAnimateReplayPlotLoop();
     killSeqTweens(true);
-    auto& tw = stepTween(LEAD, drawCanvas, 0.7, display::Transitions::EASE_IN_BACK, 0);
+    auto& tw = stepTween(tw0, drawCanvas, 0.7, display::Transitions::EASE_IN_BACK, 0);
     scaleTo(tw, drawCanvas, 0);
     tw.onComplete(then(&Cursive::restartDuringReplayAfterStageCleared));
     showReplayBtn(false);
@@ -1202,7 +1202,7 @@ void Cursive::restartDuringReplayAfterStageCleared() {
     drawCanvas->setVisible(true);
     drawCanvas->setAlpha(1);
     drawCanvas->setPosition(cx(), cy());
-    auto& tw = stepTween(LEAD, guide, 0.5, display::Transitions::EASE_IN_BACK, 0);
+    auto& tw = stepTween(tw0, guide, 0.5, display::Transitions::EASE_IN_BACK, 0);
     alphaTo(tw, guide, 1);
     tw.onComplete(then(&Cursive::goRestartDuringReplay));
 }
