@@ -20,6 +20,8 @@
 #include "content/models/CursiveModule.hpp"
 #include "content/scenes/CursiveMenu.hpp"
 #include "content/scenes/CursiveTouchTest.hpp"
+#include "content/scenes/MenuHandOver.hpp"
+#include "content/scenes/SceneKit.hpp"
 #include "content/themes/AppTheme.hpp"
 #include "platform/display/DelayedCall.hpp"
 #include "platform/display/EnterFrameEvent.hpp"
@@ -42,21 +44,10 @@ const bool registered = Scenes::SCENE_CURSIVE.registerScene<Cursive>();
 // The first-scene default, for a scene built while the boot scene is current.
 const std::string BOOT_MOD_KEY = "c02";
 
-std::string modKeyText(const ConfigData& configData) {
-    if (!configData.is_object() || !configData.contains("modKey")) return "(null)";
-    const auto& key = configData["modKey"];
-    return key.is_string() ? key.get<std::string>() : key.dump();
-}
+using SceneKit::f;
+using SceneKit::H;
+using SceneKit::W;
 
-double W() {
-    return Scaler::stageW;
-}
-double H() {
-    return Scaler::stageH;
-}
-double f() {
-    return Scaler::defaultCoordSpaceFactor;
-}
 double cx() {
     return MathsUtils::round(W() / 2);
 }
@@ -76,8 +67,7 @@ const std::string seqDelay = "seqDelay";
 // Set-up --------------------------------------------------------------------------------------
 
 std::shared_ptr<CursiveModule> Cursive::moduleFor(const ConfigData& configData) {
-    std::string key = modKeyText(configData);
-    if (Navi::ref().currentSceneIsClass(Scenes::SCENE_SETUP)) key = BOOT_MOD_KEY;
+    const std::string key = SceneKit::modKeyOf(configData, BOOT_MOD_KEY).value_or("(null)");
     auto found = std::dynamic_pointer_cast<CursiveModule>(AppMan::ref().moduleForKey(key));
     if (!found || !std::dynamic_pointer_cast<CursiveActivity>(found->activity()))
         throw std::runtime_error("Module `" + key + "` not found in `configData`");
@@ -145,8 +135,8 @@ void Cursive::build() {
         character->setVisible(false);
     }
     buildButtons();
-    hideWhatTheMenuFlies();
-    layBgPattern();
+    MenuHandOver::hideWhatTheMenuFlies(menuFlown());
+    SceneKit::layBgPattern(*this, *assets, activity->bgPattternCol, atlasName());
     ready();
 }
 
@@ -171,10 +161,7 @@ std::shared_ptr<Btn> Cursive::addButton(const std::string& name, double x, doubl
     auto btn = addChild(std::make_shared<Btn>(name, DispoHelper::AssetMans{assets.get()}));
     btn->setPosition(MathsUtils::round(x), MathsUtils::round(y));
     DispoHelper::savePos(*btn);
-    auto weak = weakSelf<Cursive>();
-    btn->onStateChangeCallback = [weak](Btn& b) {
-        if (auto self = weak.lock()) self->onUiBtnStateChange(b);
-    };
+    btn->onStateChangeCallback = SceneKit::scaleWithPress;
     return btn;
 }
 
@@ -191,21 +178,8 @@ void Cursive::buildButtons() {
     restartBtn->setScale(0);
 }
 
-void Cursive::hideWhatTheMenuFlies() {
-    if (!Navi::ref().currentSceneIsClass(Scenes::SCENE_CURSIVE_MENU)) return;
-    getChildByName(TX_HOME_BTN)->setVisible(false);
-    getChildByName(TX_BACK_BTN)->setVisible(false);
-    subjectFor(hasDrawing())->setVisible(false);
-}
-
-void Cursive::layBgPattern() {
-    const auto names = assets->getTextureNamesMatching("^common-bg-pattern-.*$");
-    if (names.empty()) throw std::runtime_error(atlasName() + ": no common-bg-pattern- texture");
-    const auto& name = names[size_t(RandomSource::shared().nextInt(0, int(names.size()) - 1))];
-    auto img = std::make_shared<Img>(name, DispoHelper::AssetMans{assets.get()});
-    img->setColor(activity->bgPattternCol);
-    AppMan::ref().makeBgPattern(*this, AppMan::BgPatternEntry{img}, assets.get(), BG_PATTERN_GRID,
-                                0, AppMan::rotRangeForBgPattern(name));
+MenuHandOver::Objects Cursive::menuFlown() const {
+    return {getChildByName(TX_HOME_BTN), getChildByName(TX_BACK_BTN), subjectFor(hasDrawing())};
 }
 
 // Arrival, buttons and exits ------------------------------------------------------------------
@@ -215,12 +189,7 @@ void Cursive::onDidArrive(bool fromModal) {
     triggerListener_ =
         addEventListener(display::Event::TRIGGERED, [this](display::Event& e) { onTriggered(e); });
     listenForBackBtn(true);
-    if (Navi::ref().prevSceneIsClass(Scenes::SCENE_CURSIVE_MENU)) {
-        ConstantHolder::ref().purge();
-        getChildByName(TX_HOME_BTN)->setVisible(true);
-        getChildByName(TX_BACK_BTN)->setVisible(true);
-        subjectFor(hasDrawing())->setVisible(true);
-    }
+    MenuHandOver::takeOverFromMenu(menuFlown());
     seq0(hasDrawing());
 }
 
@@ -233,10 +202,6 @@ bool Cursive::hasDrawing() const {
 std::shared_ptr<display::DisplayObject> Cursive::subjectFor(bool withPlotLine) const {
     if (withPlotLine) return drawCanvas;
     return character;
-}
-
-void Cursive::onUiBtnStateChange(Btn& btn) {
-    btn.setScale(btn.state() == "down" ? AppTheme::BTN_DOWN_SCALE : 1);
 }
 
 void Cursive::onTriggered(display::Event& event) {
@@ -301,7 +266,9 @@ void Cursive::onWillExit(bool toModal) {
     if (sprite) sprite->setClipRect(display::Rectangle{0, 0, W(), H()});
     stopEverything();
     killSeqTweens(false);
-    if (!toModal && Navi::ref().nextSceneIsClass(Scenes::SCENE_CURSIVE_MENU)) handOverToMenu();
+    const bool toMenu = MenuHandOver::handOverToMenu(
+        toModal, {getChildByName(TX_HOME_BTN), getChildByName(TX_BACK_BTN)});
+    if (toMenu && exitToMenuOnPlotCompletionReached) flyDrawingToMenu();
 }
 
 void Cursive::stopEverything() {
@@ -316,19 +283,9 @@ void Cursive::stopEverything() {
     killReplayBtnTween();
 }
 
-void Cursive::moveToOverlay(const std::shared_ptr<display::DisplayObject>& object) {
-    auto& holder = ConstantHolder::ref();
-    const auto global = localToGlobal({object->x(), object->y()});
-    const auto local = holder.globalToLocal(global);
-    holder.addChild(object);
-    object->setPosition(local.x, local.y);
-}
-
-void Cursive::handOverToMenu() {
-    moveToOverlay(getChildByName(TX_HOME_BTN));
-    moveToOverlay(getChildByName(TX_BACK_BTN));
-    if (!exitToMenuOnPlotCompletionReached) return;
-    moveToOverlay(drawCanvas);
+// The finished drawing flies to the module's slot on the menu page over the overlay.
+void Cursive::flyDrawingToMenu() {
+    MenuHandOver::moveToOverlay(drawCanvas);
     auto& holder = ConstantHolder::ref();
     const auto to = holder.globalToLocal(
         {CursiveMenu::centerXForMod(*module), CursiveMenu::txtYForMod(*module)});
@@ -932,7 +889,7 @@ void Cursive::seq2() {
 void Cursive::seq3() {
     killSeqTweens();
     if (moduleHasAnim && sprite) {
-        queueFeature();
+        SceneKit::queueLetterFeature(*sprite);
         stepDelay(seqDelay, AnimHelper::animExists(*sprite, "feature") ? 4 : 3, &Cursive::seq4);
         return;
     }
@@ -1029,48 +986,16 @@ double Cursive::wordBtmY(bool hasAnim, double h) {
 void Cursive::spawnLetterAnim() {
     removeLetterAnim();
     const std::string& K = module->key;
-    sprite = AnimHelper::spawnAnim(K, *assets, atlasName());
-    auto weak = weakSelf<Cursive>();
-    animEventListener_ = sprite->state().addEventListener(
-        "sfx", [weak](const skeleton::TrackEntry&, const skeleton::Event& e) {
-            auto self = weak.lock();
-            if (!self || self->disposed()) return;
-            const double n = e.floatValue != 0 ? e.floatValue : e.intValue;
-            self->onAnimEvent(e.stringValue, n);
-        });
-    const auto placing = assets->getTextureNamesMatching("^anim-" + K + "-.*$");
-    if (!placing.empty()) AnimHelper::positionSkelBySlotToTx(*sprite, placing.front());
-    const double y0 = sprite->y();
-    sprite->setY(y0 - ANIM_BOUNDS_HEIGHT * f());
-    addChild(sprite);
-    animTween(0.4, display::Transitions::EASE_OUT, 0.4, y0);
-    auto& state = sprite->state();
-    state.addAnimation(0, "idle", true);
-    if (AnimHelper::animExists(*sprite, "add"))
-        state.addAnimation(1, "add", true);
-    else if (AnimHelper::animExists(*sprite, "add_idle"))
-        state.addAnimation(1, "add_idle", true);
-    display::Juggler::main().add(sprite);
-    playIfExists(K + "-bg", 0, ANIM_VOLUME_FACTOR);
-}
-
-void Cursive::onAnimEvent(const std::string& soundName, double number) {
-    if (soundName.empty()) return;
-    AudioMan::ref().playSFX(soundName, assets.get(),
-                            ANIM_VOLUME_FACTOR * (number != 0 ? number : 1));
-}
-
-void Cursive::queueFeature() {
-    const auto has = [this](const char* name) { return AnimHelper::animExists(*sprite, name); };
-    if (!has("feature")) return;
-    auto& state = sprite->state();
-    if (has("add_idle") && !has("add_feature")) state.addEmptyAnimation(1, 0.5f, 3.5f);
-    if (has("add_feature")) {
-        if (has("add_idle")) state.setMixByName("add_idle", "add_feature", 0.5f);
-        state.addAnimation(1, "add_feature", false, 3.5f);
-    }
-    state.setMixByName("idle", "feature", 0.5f);
-    state.addAnimation(0, "feature", false, 3.5f);
+    const auto anim = SceneKit::spawnLetterAnim(
+        *this, *assets, K, atlasName(),
+        guarded<Cursive, const skeleton::TrackEntry&, const skeleton::Event&>(
+            [](Cursive& self, const auto&, const skeleton::Event& e) {
+                SceneKit::playLetterSound(e, self.assets.get());
+            }));
+    sprite = anim.sprite;
+    animEventListener_ = anim.soundListener;
+    animTween(0.4, display::Transitions::EASE_OUT, 0.4, anim.restY);
+    SceneKit::playLetterAnim(sprite, *assets, K);
 }
 
 void Cursive::exitLetterAnim() {
@@ -1089,12 +1014,8 @@ void Cursive::animTween(double dur, const char* easing, double delay, double y) 
 
 void Cursive::removeLetterAnim() {
     stopClocked(twAnim);
-    if (!sprite) return;
-    sprite->state().removeListener(animEventListener_);
+    SceneKit::removeLetterAnim(sprite, animEventListener_);
     animEventListener_ = 0;
-    display::Juggler::main().remove(sprite);
-    sprite->removeFromParent(true);
-    sprite.reset();
 }
 
 // Outro ---------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "app/models/ConfigData.hpp"
 #include "app/utils/Point.hpp"
 #include "content/scenes/GuideDots.hpp"
+#include "content/scenes/MenuHandOver.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -158,30 +159,26 @@ private:
     void build() override;
     void buildPictures();
     void buildButtons();
-    void hideWhatTheMenuFlies();
-    void layBgPattern();
+    // The corner buttons and the picture that the menu flies in.
+    MenuHandOver::Objects menuFlown() const;
     std::shared_ptr<Btn> addButton(const std::string& name, double x, double y);
     void onTriggered(display::Event& event);
-    void onUiBtnStateChange(Btn& btn);
     void listenForBackBtn(bool listen);
     bool onNativeAppKeyDown();
     void goBack();
     void goHome();
     void onCursiveComplete();
     void exitToMenuOnPlotCompletion();
-    void handOverToMenu();
-    void moveToOverlay(const std::shared_ptr<display::DisplayObject>& object);
+    void flyDrawingToMenu();
     void stopEverything();
     std::string atlasName() const;
     bool isShape() const;
 
     // Letter animation.
     void spawnLetterAnim();
-    void queueFeature();
     void exitLetterAnim();
     void animTween(double dur, const char* easing, double delay, double y);
     void removeLetterAnim();
-    void onAnimEvent(const std::string& soundName, double number);
 
     // Guide dots.
     void initCursive();
