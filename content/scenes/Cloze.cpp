@@ -22,6 +22,8 @@
 #include "content/models/Activity.hpp"
 #include "content/models/ClozeModule.hpp"
 #include "content/scenes/CursiveMenu.hpp"
+#include "content/scenes/MenuHandOver.hpp"
+#include "content/scenes/SceneKit.hpp"
 #include "content/themes/AppTheme.hpp"
 #include "platform/display/ButtonState.hpp"
 #include "platform/display/EnterFrameEvent.hpp"
@@ -50,7 +52,6 @@ const std::string CLOZE_DATA = "cloze-data";
 const std::string PROMPT_LETTERS = "cloze-drag-prompt-letters";
 const std::string PROMPT_WORDS = "cloze-drag-prompt-words";
 const std::string CURSIVE_ATLAS_PREFIX = "cursive";
-constexpr double BG_PATTERN_GRID = 225;
 constexpr double PROMPT_DELAY = 0.5;
 constexpr double CROSSFADE_TIME = 0.6;
 constexpr double DEG = std::numbers::pi / 180;
@@ -62,21 +63,12 @@ const std::string tw2 = "tw2";
 const std::string tw3 = "tw3";
 const std::string seqDelay = "seqDelay";
 
-double f() {
-    return Scaler::defaultCoordSpaceFactor;
-}
-double u() {
-    return Scaler::uiCoordSpaceFactor;
-}
-double W() {
-    return Scaler::stageW;
-}
-double H() {
-    return Scaler::stageH;
-}
-double rnd(double x) {
-    return MathsUtils::round(x);
-}
+using SceneKit::f;
+using SceneKit::H;
+using SceneKit::rnd;
+using SceneKit::u;
+using SceneKit::W;
+
 display::Juggler& juggler() {
     return display::Juggler::main();
 }
@@ -90,10 +82,7 @@ bool coin() {
 }
 
 std::string modKeyOf(const ConfigData& configData) {
-    if (Navi::ref().currentSceneIsClass(Scenes::SCENE_SETUP)) return FIRST_SCENE_MOD_KEY;
-    if (configData.is_object() && configData.contains("modKey") && configData["modKey"].is_string())
-        return configData["modKey"].get<std::string>();
-    return "(null)";
+    return SceneKit::modKeyOf(configData, FIRST_SCENE_MOD_KEY).value_or("(null)");
 }
 
 std::shared_ptr<ClozeModule> clozeModuleFor(const std::string& key) {
@@ -216,12 +205,9 @@ void Cloze::build() {
     guide->setColor(complete ? brushCol() : guideCol());
     charImg->setColor(complete ? brushCol() : guideCol());
     makeCornerButtons();
-    if (Navi::ref().currentSceneIsClass(Scenes::SCENE_CURSIVE_MENU)) {
-        for (const auto& name : {HOME_BTN, BACK_BTN})
-            getChildByName(name)->setVisible(false);
-        charImg->setVisible(false);
-    }
-    layBgPattern();
+    MenuHandOver::hideWhatTheMenuFlies(menuFlown());
+    SceneKit::layBgPattern(*this, *assets, module->activity()->bgPattternCol,
+                           module->activity()->psdPrefix + "-" + module->key);
     calculateDragItemPositions(boundsOf(*guide));
     for (int i = 0; i < 100; ++i) {
         const std::string base = "cz-word-" + key + "-" + std::to_string(i);
@@ -334,9 +320,7 @@ void Cloze::makeCornerButtons() {
         auto btn = std::make_shared<Btn>(name, DispoHelper::AssetMans{assets.get()});
         btn->setPosition(x, rnd(a));
         DispoHelper::savePos(*btn);
-        btn->onStateChangeCallback = [](Btn& b) {
-            b.setScale(b.state() == display::ButtonState::DOWN ? AppTheme::BTN_DOWN_SCALE : 1);
-        };
+        btn->onStateChangeCallback = SceneKit::scaleWithPress;
         addChild(btn);
     }
 }
@@ -346,17 +330,8 @@ void Cloze::pushUIBtnsToTop() {
         if (auto btn = getChildByName(name)) setChildIndex(btn.get(), numChildren() - 1);
 }
 
-void Cloze::layBgPattern() {
-    auto names = assets->getTextureNamesMatching("^common-bg-pattern-.*$");
-    if (names.empty())
-        throw std::runtime_error(module->activity()->psdPrefix + "-" + module->key +
-                                 ": no common-bg-pattern- texture");
-    const auto& name = names[std::size_t(RandomSource::shared().nextInt(0, int(names.size()) - 1))];
-    auto cell = std::make_shared<Img>(name, DispoHelper::AssetMans{assets.get()});
-    cell->setColor(module->activity()->bgPattternCol);
-    AppMan::ref().makeBgPattern(*this, cell, assets.get(), BG_PATTERN_GRID, 0,
-                                AppMan::rotRangeForBgPattern(name));
-    cell->dispose();
+MenuHandOver::Objects Cloze::menuFlown() const {
+    return {getChildByName(HOME_BTN), getChildByName(BACK_BTN), charImg};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -891,12 +866,7 @@ void Cloze::onDidArrive(bool fromModal) {
     triggerListener_ =
         addEventListener(display::Event::TRIGGERED, [this](display::Event& e) { onBtn(e); });
     listenForBackBtn(true);
-    if (Navi::ref().prevSceneIsClass(Scenes::SCENE_CURSIVE_MENU)) {
-        ConstantHolder::ref().purge();
-        for (const auto& name : {HOME_BTN, BACK_BTN})
-            getChildByName(name)->setVisible(true);
-        charImg->setVisible(true);
-    }
+    MenuHandOver::takeOverFromMenu(menuFlown());
     seq0();
 }
 
@@ -984,49 +954,23 @@ void Cloze::featureThenNextStep() {
 
 // The letter's skeleton drops in from above the stage and plays on.
 void Cloze::spawnSprite(const std::string& k) {
-    sprite = AnimHelper::spawnAnim(k, *assets, CURSIVE_ATLAS_PREFIX + "-" + k);
-    spriteSfxListener_ = sprite->state().addEventListener(
-        "sfx", guarded<Cloze, const skeleton::TrackEntry&, const skeleton::Event&>(
-                   [](Cloze& self, const auto&, const skeleton::Event& e) {
-                       self.onSpriteEvent(e.stringValue, e.floatValue);
-                   }));
-    if (auto placing = assets->getTextureNameMatching("^anim-" + k + "-"))
-        AnimHelper::positionSkelBySlotToTx(*sprite, *placing);
-    const double y0 = sprite->y();
-    sprite->setY(y0 - ANIM_BOUNDS_HEIGHT * f());
-    addChild(sprite);
+    const auto anim = SceneKit::spawnLetterAnim(
+        *this, *assets, k, CURSIVE_ATLAS_PREFIX + "-" + k,
+        guarded<Cloze, const skeleton::TrackEntry&, const skeleton::Event&>(
+            [](Cloze& self, const auto&, const skeleton::Event& e) {
+                SceneKit::playLetterSound(e, self.assets.get());
+            }));
+    sprite = anim.sprite;
+    spriteSfxListener_ = anim.soundListener;
     stepTween(tw3, sprite, 0.4, display::Transitions::EASE_OUT)
-        .animate(sprite, &display::DisplayObject::y, &display::DisplayObject::setY, y0)
+        .animate(sprite, &display::DisplayObject::y, &display::DisplayObject::setY, anim.restY)
         .setDelay(0.4);
-    sprite->state().addAnimation(0, "idle", true);
-    if (AnimHelper::animExists(*sprite, "add"))
-        sprite->state().addAnimation(1, "add", true);
-    else if (AnimHelper::animExists(*sprite, "add_idle"))
-        sprite->state().addAnimation(1, "add_idle", true);
-    juggler().add(sprite);
-    if (AudioMan::ref().doesSoundExist(k + "-bg", assets.get()))
-        AudioMan::ref().playSFX(k + "-bg", assets.get(), ANIM_VOLUME_FACTOR);
+    SceneKit::playLetterAnim(sprite, *assets, k);
     pushUIBtnsToTop();
 }
 
 void Cloze::spriteFeature() {
-    if (!sprite || !AnimHelper::animExists(*sprite, "feature")) return;
-    auto& state = sprite->state();
-    const bool addIdle = AnimHelper::animExists(*sprite, "add_idle");
-    if (AnimHelper::animExists(*sprite, "add_feature")) {
-        if (addIdle) state.setMixByName("add_idle", "add_feature", 0.5f);
-        state.addAnimation(1, "add_feature", false, 3.5f);
-    } else if (addIdle) {
-        state.addEmptyAnimation(1, 0.5f, 3.5f);
-    }
-    state.setMixByName("idle", "feature", 0.5f);
-    state.addAnimation(0, "feature", false, 3.5f);
-}
-
-void Cloze::onSpriteEvent(const std::string& soundName, double number) {
-    if (soundName.empty()) return;
-    AudioMan::ref().playSFX(soundName, assets.get(),
-                            ANIM_VOLUME_FACTOR * (number == 0 ? 1 : number));
+    if (sprite) SceneKit::queueLetterFeature(*sprite);
 }
 
 void Cloze::exitSprite() {
@@ -1041,12 +985,7 @@ void Cloze::exitSprite() {
 }
 
 void Cloze::removeSprite() {
-    if (!sprite) return;
-    sprite->state().removeListener(spriteSfxListener_);
-    juggler().remove(sprite);
-    juggler().removeTweens(sprite.get());
-    sprite->removeFromParent(true);
-    sprite.reset();
+    SceneKit::removeLetterAnim(sprite, spriteSfxListener_);
 }
 
 void Cloze::killSeqTweens(bool killAnim) {
@@ -1282,16 +1221,7 @@ void Cloze::onWillExit(bool toModal) {
         sprite->setClipRect(display::Rectangle{0, 0, W(), H()});
     }
     killSeqTweens();
-    if (toModal || !Navi::ref().nextSceneIsClass(Scenes::SCENE_CURSIVE_MENU)) return;
-    auto& holder = ConstantHolder::ref();
-    for (const auto& name : {HOME_BTN, BACK_BTN}) {
-        auto btn = getChildByName(name);
-        if (!btn) continue;
-        const auto at = holder.globalToLocal(localToGlobal({btn->x(), btn->y()}));
-        btn->removeFromParent();
-        btn->setPosition(at.x, at.y);
-        holder.addChild(btn);
-    }
+    MenuHandOver::handOverToMenu(toModal, {getChildByName(HOME_BTN), getChildByName(BACK_BTN)});
 }
 
 void Cloze::dispose() {

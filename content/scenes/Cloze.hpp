@@ -3,6 +3,7 @@
 #include "app/models/ConfigData.hpp"
 #include "app/utils/Point.hpp"
 #include "app/utils/Rect.hpp"
+#include "content/scenes/MenuHandOver.hpp"
 
 #include <array>
 #include <cstdint>
@@ -173,7 +174,8 @@ private:
     void enqueueSounds();
     void buildLetters();
     void makeCornerButtons();
-    void layBgPattern();
+    // The corner buttons and the menu word image that the menu flies in.
+    MenuHandOver::Objects menuFlown() const;
     void pushUIBtnsToTop();
     std::shared_ptr<Img> makeDragItem(const std::string& textureName, int index);
     Rect centreOnStage();
@@ -206,7 +208,6 @@ private:
     void featureThenNextStep();
     void spawnSprite(const std::string& k);
     void spriteFeature();
-    void onSpriteEvent(const std::string& soundName, double number);
     void removeSprite();
     void listenForBackBtn(bool listen);
     void onBtn(display::Event& event);

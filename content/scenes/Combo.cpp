@@ -21,6 +21,8 @@
 #include "content/models/Activity.hpp"
 #include "content/models/Module.hpp"
 #include "content/scenes/CursiveMenu.hpp"
+#include "content/scenes/MenuHandOver.hpp"
+#include "content/scenes/SceneKit.hpp"
 #include "content/themes/AppTheme.hpp"
 #include "platform/display/EnterFrameEvent.hpp"
 #include "platform/display/Juggler.hpp"
@@ -47,7 +49,6 @@ using DO = display::DisplayObject;
 // Half of a 155-point letter at the resting scale: the letter's centre sits that far above the
 // line the art aligns it to.
 constexpr double HALF_RESTING_CHAR_H = 65.875;
-constexpr double BG_PATTERN_GRID = 225;
 constexpr double SLOW_REBOUND_FACTOR = 0.5;
 constexpr double PULL_SPEED_FACTOR = 25;
 constexpr double TWANG_STEP_DEG = 206.4;
@@ -62,7 +63,6 @@ const std::string BACK_BTN = "common-back-btn-ui";
 const std::string AUDIO_BTN = "cb-audio-btn-ui";
 const std::string PART_PATTERN = "^cb-part-m([0-9]*)-(.*)$";
 const std::string SONG_PATTERN = "^cb-song-m([0-9]*)-(.*)$";
-const std::string BG_PATTERN = "^common-bg-pattern-(.*)$";
 // The step slots: the tween that leads a step, the one that moves with it, the plus and
 // equals signs, a letter's pulse, the arrows and the rope.
 const std::string tw0 = "tw0";
@@ -72,21 +72,11 @@ const std::string tw3 = "tw3";
 const std::string tw4 = "tw4";
 const std::string tw5 = "tw5";
 
-double W() {
-    return Scaler::stageW;
-}
-double H() {
-    return Scaler::stageH;
-}
-double F() {
-    return Scaler::defaultCoordSpaceFactor;
-}
-double U() {
-    return Scaler::uiCoordSpaceFactor;
-}
-double rnd(double v) {
-    return MathsUtils::round(v);
-}
+using SceneKit::f;
+using SceneKit::H;
+using SceneKit::rnd;
+using SceneKit::u;
+using SceneKit::W;
 double deg(double d) {
     return d * std::numbers::pi / 180;
 }
@@ -108,12 +98,7 @@ Combo::Combo(std::shared_ptr<Module> mod)
 Combo::~Combo() = default;
 
 std::shared_ptr<Module> Combo::moduleFromConfig(const ConfigData& configData) {
-    std::string key = "(null)";
-    if (Navi::ref().currentSceneIsClass(Scenes::SCENE_SETUP))
-        key = "m00";
-    else if (configData.is_object() && configData.contains("modKey") &&
-             configData["modKey"].is_string())
-        key = configData["modKey"].get<std::string>();
+    const std::string key = SceneKit::modKeyOf(configData, "m00").value_or("(null)");
     auto mod = AppMan::ref().moduleForKey(key);
     auto act = mod ? mod->activity() : nullptr;
     if (!act || act->actType != Activity::ACT_TYPE_COMBO)
@@ -128,8 +113,8 @@ double Combo::charY(const std::string& txName) {
     const auto record = table->find(txName);
     if (record == table->end() || !record->is_object() || !record->contains("y")) return 0;
     auto info = DispoHelper::textureInfo(txName);
-    return rnd(H() / 2 + CHAR_RESTING_SCALE * (info->y - TXT_ALIGN_ART_Y) * F() -
-               HALF_RESTING_CHAR_H * F());
+    return rnd(H() / 2 + CHAR_RESTING_SCALE * (info->y - TXT_ALIGN_ART_Y) * f() -
+               HALF_RESTING_CHAR_H * f());
 }
 
 void Combo::onAddedToStage() {
@@ -197,13 +182,10 @@ void Combo::build() {
     ropeOriginB = {rnd(W() / 3), rnd(4 * H() / 5)};
     buildRopes();
     buildCornerButtons();
-    if (Navi::ref().currentSceneIsClass(Scenes::SCENE_CURSIVE_MENU)) {
-        for (const auto& name : {HOME_BTN, BACK_BTN})
-            getChildByName(name)->setVisible(false);
-        charB->setVisible(false);
-    }
+    MenuHandOver::hideWhatTheMenuFlies(menuFlown());
     totCharPairs = unsigned(assets->getTextureNamesMatching(PART_PATTERN).size());
-    laybgPattern();
+    SceneKit::layBgPattern(*this, *assets, act->bgPattternCol,
+                           act->psdPrefix + ATLAS_PREFIX_SEP + module->key);
     ready();
 }
 
@@ -228,30 +210,21 @@ void Combo::buildRopes() {
 }
 
 void Combo::buildCornerButtons() {
-    const double y = rnd(AppTheme::BTN_ASSUMED_FACE_SIZE_UI / 2 * U() + AppTheme::BTN_GAP * F());
+    const double y = rnd(AppTheme::BTN_ASSUMED_FACE_SIZE_UI / 2 * u() + AppTheme::BTN_GAP * f());
     const double xs[] = {
-        rnd(W() - AppTheme::BTN_ASSUMED_FACE_SIZE_UI / 2 * U() - AppTheme::BTN_GAP * F()), y};
+        rnd(W() - AppTheme::BTN_ASSUMED_FACE_SIZE_UI / 2 * u() - AppTheme::BTN_GAP * f()), y};
     int i = 0;
     for (const auto& name : {HOME_BTN, BACK_BTN}) {
         auto btn = std::make_shared<Btn>(name, DispoHelper::AssetMans{assets.get()});
         btn->setPosition(xs[i++], y);
         DispoHelper::savePos(*btn);
-        btn->onStateChangeCallback = [](Btn& b) {
-            b.setScale(b.state() == "down" ? AppTheme::BTN_DOWN_SCALE : 1);
-        };
+        btn->onStateChangeCallback = SceneKit::scaleWithPress;
         addChild(btn);
     }
 }
 
-void Combo::laybgPattern() {
-    auto names = assets->getTextureNamesMatching(BG_PATTERN);
-    if (names.empty()) return;
-    const std::string& name =
-        names[size_t(RandomSource::shared().nextInt(0, int(names.size()) - 1))];
-    auto img = std::make_shared<Img>(name, DispoHelper::AssetMans{assets.get()});
-    img->setColor(module->activity()->bgPattternCol);
-    AppMan::ref().makeBgPattern(*this, img, assets.get(), BG_PATTERN_GRID, 0,
-                                AppMan::rotRangeForBgPattern(name));
+MenuHandOver::Objects Combo::menuFlown() const {
+    return {getChildByName(HOME_BTN), getChildByName(BACK_BTN), charB};
 }
 
 // --- arrival, buttons, exits ------------------------------------------------------------------
@@ -261,12 +234,7 @@ void Combo::onDidArrive(bool fromModal) {
     triggerListener_ =
         addEventListener(display::Event::TRIGGERED, [this](display::Event& e) { onBtn(e); });
     listenForBackKey<Combo>([](Combo& self) { return self.onBackKey(); });
-    if (Navi::ref().prevSceneIsClass(Scenes::SCENE_CURSIVE_MENU)) {
-        ConstantHolder::ref().purge();
-        for (const auto& name : {HOME_BTN, BACK_BTN})
-            getChildByName(name)->setVisible(true);
-        charB->setVisible(true);
-    }
+    MenuHandOver::takeOverFromMenu(menuFlown());
     pairIndex = -1;
     seq0();
 }
@@ -318,18 +286,11 @@ void Combo::onWillExit(bool toModal) {
     removeFrameHandler(songListener_);
     killSeqTweens();
     if (assets) AudioMan::ref().purgeQueuedSoundsForAssets(*assets);
-    if (!toModal && Navi::ref().nextSceneIsClass(Scenes::SCENE_CURSIVE_MENU)) handOverButtons();
+    MenuHandOver::handOverToMenu(toModal, {getChildByName(HOME_BTN), getChildByName(BACK_BTN)});
 }
 
 void Combo::restoreSfxSwitch() {
     if (redisableSFX) AudioMan::ref().reloadSfxEnabledfromPersistentState();
-}
-
-void Combo::handOverButtons() {
-    for (const auto& name : {HOME_BTN, BACK_BTN}) {
-        auto btn = getChildByName(name);
-        if (btn) ConstantHolder::ref().addChild(btn);
-    }
 }
 
 void Combo::dispose() {
@@ -603,7 +564,7 @@ void Combo::loop(double dt) {
     }
     if (ropeIsTaut) {
         tautRopeRot += deg(TWANG_STEP_DEG);
-        ropeT->setX(dragCharOrigin.x + ropeT->alpha() * TWANG_WIDTH * F() * std::cos(tautRopeRot));
+        ropeT->setX(dragCharOrigin.x + ropeT->alpha() * TWANG_WIDTH * f() * std::cos(tautRopeRot));
     }
     if (fireTarget == charA && fireVelX > 0 && charA->x() >= charB->x()) {
         charA->setVisible(false);
@@ -734,7 +695,7 @@ void Combo::runRevealAction(unsigned step) {
 
 void Combo::onEqRevealed() {
     killSeqTweens();
-    const double dropY = H() + std::max(charA->height(), charC->height()) + 10 * F();
+    const double dropY = H() + std::max(charA->height(), charC->height()) + 10 * f();
     stepTween(tw0, charA, 0.5, T::EASE_IN_BACK)
         .animate(charA, &DO::y, &DO::setY, dropY)
         .setDelay(1.2)
@@ -856,12 +817,12 @@ void Combo::beginSong() {
     lineWrapper->setVisible(false);
     addChild(lineWrapper);
     buildLines();
-    const double b0 = H() / 2 - 155 * F(), b1 = H() / 2 + 155 * F();
+    const double b0 = H() / 2 - 155 * f(), b1 = H() / 2 + 155 * f();
     buildAudioButton(b1);
     audioBtnEnabled = false;
     killSeqTweens();
     const double fullH = charB->height() / charB->scaleY();
-    const double scale = std::min(fullH, b0 - 90 * F()) / fullH;
+    const double scale = std::min(fullH, b0 - 90 * f()) / fullH;
     // The letter's middle goes to the middle of the space, whatever its pivot.
     const auto box = charB->getBounds(this);
     const double middle = (box.y + box.height / 2 - charB->y()) / charB->scaleY();
@@ -883,7 +844,7 @@ void Combo::buildLines() {
     std::sort(names.begin(), names.end());
     for (std::size_t i = 0; i < names.size(); ++i) {
         auto line = std::make_shared<Img>(names[i], DispoHelper::AssetMans{assets.get()});
-        line->setPosition(rnd(W() / 2), rnd(double(i) * SONG_LINE_HEIGHT * F()));
+        line->setPosition(rnd(W() / 2), rnd(double(i) * SONG_LINE_HEIGHT * f()));
         lineWrapper->addChild(line);
         songLines.push_back(line);
     }
@@ -904,7 +865,7 @@ void Combo::buildAudioButton(double bandBottom) {
     audioBtn->setPosition(0, 0);
     std::weak_ptr<display::Sprite> group = audioBtnWrapper;
     audioBtn->onStateChangeCallback = [group](Btn& b) {
-        if (auto g = group.lock()) g->setScale(b.state() == "down" ? AppTheme::BTN_DOWN_SCALE : 1);
+        if (auto g = group.lock()) g->setScale(SceneKit::pressScale(b));
     };
     audioBtnWrapper->addChild(audioBtn);
     for (int i = 0; i < 3; ++i) {
@@ -930,7 +891,7 @@ void Combo::startPlayingSong() {
     if (songChannel) songChannel->onComplete(nullptr);
     songChannel.reset();
     lineIndex = -1;
-    lineWrapper->setY(rnd(H() / 2 + SONG_LINE_HEIGHT * F()));
+    lineWrapper->setY(rnd(H() / 2 + SONG_LINE_HEIGHT * f()));
     updateLineStyle(1);
     lineWrapper->setVisible(true);
     lineWrapper->setAlpha(0);
@@ -995,7 +956,7 @@ void Combo::animateAudioIcon() {
 }
 
 void Combo::updateSongLineDisplay(bool animated) {
-    const double targetY = rnd(H() / 2 - SONG_LINE_HEIGHT * F() * lineIndex);
+    const double targetY = rnd(H() / 2 - SONG_LINE_HEIGHT * f() * lineIndex);
     if (!animated) {
         lineWrapper->setY(targetY);
         updateLineStyle(1);
@@ -1013,7 +974,7 @@ struct LineState {
 };
 
 LineState lineState(int i, int current) {
-    const double shift = Combo::MIN_LINE_SCALE * Combo::SONG_LINE_HEIGHT * F();
+    const double shift = Combo::MIN_LINE_SCALE * Combo::SONG_LINE_HEIGHT * f();
     if (i == current) return {1, 1, 0};
     if (i == current - 1 || i == current + 1)
         return {Combo::MIN_LINE_ALPHA, Combo::MIN_LINE_SCALE, 0};
@@ -1030,7 +991,7 @@ void Combo::updateLineStyle(double t) {
         auto& line = *songLines[n];
         line.setAlpha(from.alpha + (to.alpha - from.alpha) * t);
         line.setScale(from.scale + (to.scale - from.scale) * t);
-        line.setY(double(i) * SONG_LINE_HEIGHT * F() + from.offset + (to.offset - from.offset) * t);
+        line.setY(double(i) * SONG_LINE_HEIGHT * f() + from.offset + (to.offset - from.offset) * t);
     }
 }
 

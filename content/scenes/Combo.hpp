@@ -1,6 +1,7 @@
 #pragma once
 #include "app/core/Scene.hpp"
 #include "app/utils/Point.hpp"
+#include "content/scenes/MenuHandOver.hpp"
 
 #include <array>
 #include <functional>
@@ -137,11 +138,11 @@ private:
     std::shared_ptr<Img> addImg(const std::string& name, std::uint32_t tint, bool tinted = true);
     void buildRopes();
     void buildCornerButtons();
-    void laybgPattern();
+    // The corner buttons and the vowel that the menu flies in.
+    MenuHandOver::Objects menuFlown() const;
     void onBtn(display::Event& event);
     bool onBackKey();
     void stopListening();
-    void handOverButtons();
 
     void makePairLetters();
     void startDragMode();

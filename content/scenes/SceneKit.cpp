@@ -23,7 +23,6 @@ namespace SceneKit {
 
 namespace {
 const std::string BG_PATTERN_PREFIX = "common-bg-pattern-";
-constexpr double BG_PATTERN_GRID = 225;
 } // namespace
 
 double pressScale(const Btn& btn) {
@@ -42,7 +41,7 @@ void layBgPattern(display::Sprite& scene, AssetMan& assets, std::uint32_t col,
     const auto& name = names[std::size_t(RandomSource::shared().nextInt(0, int(names.size()) - 1))];
     auto cell = std::make_shared<Img>(name, DispoHelper::AssetMans{&assets});
     cell->setColor(col);
-    AppMan::ref().makeBgPattern(scene, cell, &assets, BG_PATTERN_GRID, 0,
+    AppMan::ref().makeBgPattern(scene, cell, &assets, Cursive::BG_PATTERN_GRID, 0,
                                 AppMan::rotRangeForBgPattern(name));
     cell->dispose();
 }

@@ -652,7 +652,7 @@ TEST(ClozeConfig, AnAtlasWithoutABackgroundPatternIsAWiringError) {
         app.runUntil([] { return false; }, 20);
         ADD_FAILURE() << "built without a pattern";
     } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()), "cloze-z03: no common-bg-pattern- texture");
+        EXPECT_EQ(std::string(e.what()), "Texture not found \"common-bg-pattern-\" in cloze-z03");
     }
 }
 
