@@ -1,4 +1,5 @@
 #include "content/scenes/BadgeAttain.hpp"
+#include "content/scenes/SceneKit.hpp"
 
 #include "app/animation/AnimHelper.hpp"
 #include "app/core/AssetMan.hpp"
@@ -38,21 +39,14 @@ display::Juggler& frameClock() {
     return display::Juggler::main();
 }
 
-// The module key of the config data; a start straight into the scene takes the first vowel.
-std::string modKeyFrom(const ConfigData& data) {
-    if (Navi::ref().currentSceneIsClass(Scenes::SCENE_SETUP)) {
-        AppMan::ref().moduleForKey(BadgeAttain::BOOT_MOD_KEY)->setComplete(true);
-        return BadgeAttain::BOOT_MOD_KEY;
-    }
-    if (data.is_object() && data.contains("modKey") && data["modKey"].is_string())
-        return data["modKey"].get<std::string>();
-    return "";
-}
-
 } // namespace
 
 BadgeAttain::BadgeAttain(const ConfigData& configData)
-    : Scene(Scenes::SCENE_BADGE_ATTAIN, BG_COL), modKey(modKeyFrom(configData)) {}
+    : Scene(Scenes::SCENE_BADGE_ATTAIN, BG_COL),
+      modKey(SceneKit::modKeyOf(configData, BOOT_MOD_KEY).value_or("")) {
+    // A start straight into the award takes the first vowel as just finished.
+    if (SceneKit::directStart()) AppMan::ref().moduleForKey(BOOT_MOD_KEY)->setComplete(true);
+}
 
 BadgeAttain::~BadgeAttain() = default;
 

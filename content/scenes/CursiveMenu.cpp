@@ -1,4 +1,5 @@
 #include "content/scenes/CursiveMenu.hpp"
+#include "content/scenes/SceneKit.hpp"
 
 #include "app/ads/AdMan.hpp"
 #include "app/core/AssetMan.hpp"
@@ -51,12 +52,7 @@ ConfigData startConfig(const ConfigData& configData) {
     return {{KEY_ACT, AppMan::ACT_KEY_ALPHABET_TRACE_CONSONANTS}, {KEY_PAGE_INDEX, 0}};
 }
 
-std::optional<std::string> textField(const ConfigData& configData, const std::string& key) {
-    if (!configData.is_object()) return std::nullopt;
-    auto it = configData.find(key);
-    if (it == configData.end() || !it->is_string()) return std::nullopt;
-    return it->get<std::string>();
-}
+using SceneKit::textField;
 
 std::shared_ptr<Activity> activityOf(const ConfigData& configData) {
     auto key = textField(configData, KEY_ACT);
@@ -218,9 +214,7 @@ void CursiveMenu::buildText(int i, const Module& module) {
 std::shared_ptr<Btn> CursiveMenu::addCornerBtn(const std::string& name, double x, double y) {
     auto btn = std::make_shared<Btn>(name, DispoHelper::AssetMans{assets.get()});
     btn->setPosition(MathsUtils::round(x), MathsUtils::round(y));
-    btn->onStateChangeCallback = [](Btn& b) {
-        b.setScale(b.state() == display::ButtonState::DOWN ? AppTheme::BTN_DOWN_SCALE : 1);
-    };
+    btn->onStateChangeCallback = SceneKit::scaleWithPress;
     DispoHelper::savePos(*btn);
     addChild(btn);
     return btn;
@@ -250,15 +244,7 @@ void CursiveMenu::hideHandedOver() {
 }
 
 void CursiveMenu::layBgPattern() {
-    auto names = assets->getTextureNamesMatching("^common-bg-pattern-");
-    if (names.empty())
-        throw std::runtime_error("No background pattern in atlas `" + pageAtlasName() + "`");
-    const std::string& name =
-        names[size_t(RandomSource::shared().nextInt(0, int(names.size()) - 1))];
-    auto pattern = std::make_shared<Img>(name, DispoHelper::AssetMans{assets.get()});
-    pattern->setColor(activity->bgPattternCol);
-    AppMan::ref().makeBgPattern(*this, pattern, assets.get(), BG_PATTERN_GRID, 0,
-                                AppMan::rotRangeForBgPattern(name));
+    SceneKit::layBgPattern(*this, *assets, activity->bgPattternCol, pageAtlasName());
 }
 
 // Arrival --------------------------------------------------------------------------------------

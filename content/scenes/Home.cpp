@@ -1,4 +1,5 @@
 #include "content/scenes/Home.hpp"
+#include "content/scenes/SceneKit.hpp"
 
 #include "app/ads/AdMan.hpp"
 #include "app/core/AssetMan.hpp"
@@ -42,16 +43,11 @@ const std::vector<DispoHelper::NameFilter> HOME_EXCLUDES = {
     "-bg-pattern$", "^home-parent-gate-dot$", "^home-card-icon-[0-9]+$",
     "^(home-page-bg|home-page-lines|home-page-side|home-page-shadow)$", "^home-star-[01]$"};
 
-std::optional<std::string> stringField(const ConfigData& data, const char* field) {
-    if (!data.is_object() || !data.contains(field) || !data[field].is_string()) return std::nullopt;
-    return data[field].get<std::string>();
-}
-
 } // namespace
 
 Home::Home(const ConfigData& configData)
     : Scene(Scenes::SCENE_HOME, BG_COL),
-      selectActivityKey(stringField(configData, "selectActivityKey")) {}
+      selectActivityKey(SceneKit::textField(configData, "selectActivityKey")) {}
 
 Home::~Home() = default;
 
@@ -89,9 +85,7 @@ void Home::placeCornerButtons() {
         return;
     }
     for (const auto& btn : {settings, info}) {
-        btn->onStateChangeCallback = [](Btn& b) {
-            b.setScale(b.state() == display::ButtonState::DOWN ? AppTheme::BTN_DOWN_SCALE : 1);
-        };
+        btn->onStateChangeCallback = SceneKit::scaleWithPress;
     }
 }
 

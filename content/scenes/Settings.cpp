@@ -1,4 +1,5 @@
 #include "content/scenes/Settings.hpp"
+#include "content/scenes/SceneKit.hpp"
 
 #include "app/core/AssetMan.hpp"
 #include "app/core/Navi.hpp"
@@ -106,9 +107,7 @@ void Settings::setUpCloseBtn(Btn& close) {
     close.setX(MathsUtils::round(Scaler::stageW - close.width() / 2 - gap));
     close.setY(MathsUtils::round(close.height() / 2 + gap));
     DispoHelper::savePos(close);
-    close.onStateChangeCallback = [](Btn& b) {
-        b.setScale(b.state() == display::ButtonState::DOWN ? AppTheme::BTN_DOWN_SCALE : 1);
-    };
+    close.onStateChangeCallback = SceneKit::scaleWithPress;
 }
 
 void Settings::makeBackground(Scene& screen, const std::string& patternTx, AssetMan* assets,
