@@ -77,6 +77,20 @@ public:
     // The scene's own assets, made by newAssets(); null for a scene that loads none.
     std::unique_ptr<AssetMan> assets;
 
+    // A step that does nothing once the scene is gone or disposed; it is given the scene as T
+    // and the arguments of the call (guarded<T, double> for a tween's progress). Public, so that
+    // what works for a scene (the scene kit) runs its steps the same way.
+    template <class T, class... Args, class Step> std::function<void(Args...)> guarded(Step step) {
+        return [weak = weakSelf<T>(), step = std::move(step)](Args... args) {
+            auto self = weak.lock();
+            if (self && !self->disposed()) step(*self, args...);
+        };
+    }
+    // "Then this step": a guarded call of one of the scene's steps.
+    template <class T> std::function<void()> then(void (T::*step)()) {
+        return guarded<T>([step](T& self) { (self.*step)(); });
+    }
+
 protected:
     // Once, when the navigator adds the scene to its container: the base lays the hit quad;
     // a subclass calls it first, then loads and builds.
@@ -99,19 +113,6 @@ protected:
     template <class T> std::weak_ptr<T> weakSelf() {
         return std::static_pointer_cast<T>(sharedPtr());
     }
-    // A step that does nothing once the scene is gone or disposed; it is given the scene as T
-    // and the arguments of the call (guarded<T, double> for a tween's progress).
-    template <class T, class... Args, class Step> std::function<void(Args...)> guarded(Step step) {
-        return [weak = weakSelf<T>(), step = std::move(step)](Args... args) {
-            auto self = weak.lock();
-            if (self && !self->disposed()) step(*self, args...);
-        };
-    }
-    // "Then this step": a guarded call of one of the scene's steps.
-    template <class T> std::function<void()> then(void (T::*step)()) {
-        return guarded<T>([step](T& self) { (self.*step)(); });
-    }
-
     // Timed steps run in named slots: a new tween or delayed step in a slot takes the one
     // running there off the clock. The target is what the tween is aimed at (the clock drops
     // it with its target).

@@ -954,12 +954,7 @@ void Cloze::featureThenNextStep() {
 
 // The letter's skeleton drops in from above the stage and plays on.
 void Cloze::spawnSprite(const std::string& k) {
-    const auto anim = SceneKit::spawnLetterAnim(
-        *this, *assets, k, CURSIVE_ATLAS_PREFIX + "-" + k,
-        guarded<Cloze, const skeleton::TrackEntry&, const skeleton::Event&>(
-            [](Cloze& self, const auto&, const skeleton::Event& e) {
-                SceneKit::playLetterSound(e, self.assets.get());
-            }));
+    const auto anim = SceneKit::spawnLetterAnim(*this, k, CURSIVE_ATLAS_PREFIX + "-" + k);
     sprite = anim.sprite;
     spriteSfxListener_ = anim.soundListener;
     stepTween(tw3, sprite, 0.4, display::Transitions::EASE_OUT)

@@ -986,12 +986,7 @@ double Cursive::wordBtmY(bool hasAnim, double h) {
 void Cursive::spawnLetterAnim() {
     removeLetterAnim();
     const std::string& K = module->key;
-    const auto anim = SceneKit::spawnLetterAnim(
-        *this, *assets, K, atlasName(),
-        guarded<Cursive, const skeleton::TrackEntry&, const skeleton::Event&>(
-            [](Cursive& self, const auto&, const skeleton::Event& e) {
-                SceneKit::playLetterSound(e, self.assets.get());
-            }));
+    const auto anim = SceneKit::spawnLetterAnim(*this, K, atlasName());
     sprite = anim.sprite;
     animEventListener_ = anim.soundListener;
     animTween(0.4, display::Transitions::EASE_OUT, 0.4, anim.restY);

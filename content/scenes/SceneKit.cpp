@@ -3,6 +3,7 @@
 #include "app/animation/AnimHelper.hpp"
 #include "app/core/AssetMan.hpp"
 #include "app/core/Navi.hpp"
+#include "app/core/Scene.hpp"
 #include "app/display/Btn.hpp"
 #include "app/display/DispoHelper.hpp"
 #include "app/display/Img.hpp"
@@ -23,6 +24,15 @@ namespace SceneKit {
 
 namespace {
 const std::string BG_PATTERN_PREFIX = "common-bg-pattern-";
+
+// The sound an "sfx" event names, at the animation's volume times the event's number.
+void playLetterSound(const skeleton::Event& event, AssetMan* assets) {
+    if (event.stringValue.empty()) return;
+    const double number = event.floatValue != 0 ? event.floatValue : event.intValue;
+    AudioMan::ref().playSFX(event.stringValue, assets,
+                            Cursive::ANIM_VOLUME_FACTOR * (number != 0 ? number : 1));
+}
+
 } // namespace
 
 double pressScale(const Btn& btn) {
@@ -63,11 +73,15 @@ std::optional<std::string> textField(const ConfigData& configData, const std::st
     return it->get<std::string>();
 }
 
-SpawnedLetterAnim spawnLetterAnim(display::Sprite& scene, AssetMan& assets, const std::string& key,
-                                  const std::string& atlas, LetterEventHandler onEvent) {
+SpawnedLetterAnim spawnLetterAnim(Scene& scene, const std::string& key, const std::string& atlas) {
+    auto& assets = *scene.assets;
     SpawnedLetterAnim anim;
     anim.sprite = AnimHelper::spawnAnim(key, assets, atlas);
-    anim.soundListener = anim.sprite->state().addEventListener("sfx", std::move(onEvent));
+    anim.soundListener = anim.sprite->state().addEventListener(
+        "sfx", scene.guarded<Scene, const skeleton::TrackEntry&, const skeleton::Event&>(
+                   [](Scene& self, const auto&, const skeleton::Event& e) {
+                       playLetterSound(e, self.assets.get());
+                   }));
     if (const auto placing = assets.getTextureNameMatching("^anim-" + key + "-"))
         AnimHelper::positionSkelBySlotToTx(*anim.sprite, *placing);
     anim.restY = anim.sprite->y();
@@ -102,13 +116,6 @@ void queueLetterFeature(skeleton::SkeletonAnimation& sprite) {
     }
     state.setMixByName("idle", "feature", 0.5f);
     state.addAnimation(0, "feature", false, 3.5f);
-}
-
-void playLetterSound(const skeleton::Event& event, AssetMan* assets) {
-    if (event.stringValue.empty()) return;
-    const double number = event.floatValue != 0 ? event.floatValue : event.intValue;
-    AudioMan::ref().playSFX(event.stringValue, assets,
-                            Cursive::ANIM_VOLUME_FACTOR * (number != 0 ? number : 1));
 }
 
 void removeLetterAnim(std::shared_ptr<skeleton::SkeletonAnimation>& sprite,

@@ -4,21 +4,19 @@
 #include "app/utils/MathsUtils.hpp"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 class AssetMan;
 class Btn;
+class Scene;
 namespace display {
 class Sprite;
 }
 namespace skeleton {
-class Event;
 class SkeletonAnimation;
-class TrackEntry;
-} // namespace skeleton
+}
 
 // What the scenes share: stage geometry, the press scale of buttons, the background pattern,
 // config data fields and the letter animation of the tracing and word scenes.
@@ -63,23 +61,19 @@ std::optional<std::string> textField(const ConfigData& configData, const std::st
 
 // The letter animation of the tracing and word scenes: the skeleton `key` of the atlas
 // `atlas`, placed by the first texture whose name begins "anim-KEY-", lifted a band's height
-// above its place and added to `scene`; `onEvent` (guarded by the caller) hears its "sfx"
-// events. The caller drops it to `restY`, then plays it.
+// above its place and added to `scene`, whose assets play the sounds its "sfx" events name
+// while the scene is there. The caller drops it to `restY`, then plays it.
 struct SpawnedLetterAnim {
     std::shared_ptr<skeleton::SkeletonAnimation> sprite;
     double restY = 0;
     std::uint64_t soundListener = 0;
 };
-using LetterEventHandler = std::function<void(const skeleton::TrackEntry&, const skeleton::Event&)>;
-SpawnedLetterAnim spawnLetterAnim(display::Sprite& scene, AssetMan& assets, const std::string& key,
-                                  const std::string& atlas, LetterEventHandler onEvent);
+SpawnedLetterAnim spawnLetterAnim(Scene& scene, const std::string& key, const std::string& atlas);
 // Its idle and add-on tracks, on the main clock, and the optional "KEY-bg" sound.
 void playLetterAnim(const std::shared_ptr<skeleton::SkeletonAnimation>& sprite, AssetMan& assets,
                     const std::string& key);
 // Its feature, when it has one, after the idle (and the add-on's feature or fade).
 void queueLetterFeature(skeleton::SkeletonAnimation& sprite);
-// The sound an "sfx" event names, at the animation's volume times the event's number.
-void playLetterSound(const skeleton::Event& event, AssetMan* assets);
 // Off the clock (with its tweens) and out of the scene; `sprite` is emptied.
 void removeLetterAnim(std::shared_ptr<skeleton::SkeletonAnimation>& sprite,
                       std::uint64_t soundListener);
