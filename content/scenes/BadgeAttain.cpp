@@ -34,6 +34,9 @@ const bool registered = Scenes::SCENE_BADGE_ATTAIN.registerScene<BadgeAttain>();
 const std::string CHEST_PSD = "treasure-chest.psd";
 const std::string MASCOT_PLACING_PREFIX = "anim-attainphant-";
 const std::string BADGE_TARGET = "ba-badge-target";
+// The step slots: the badge's running step and the scene's waiting step.
+const std::string tw = "tw";
+const std::string delay0 = "delay0";
 
 display::Juggler& frameClock() {
     return display::Juggler::main();
@@ -134,8 +137,8 @@ void BadgeAttain::onMascotEvent(const skeleton::Event& event) {
     stopSteps();
     badge->setVisible(true);
     badge->setScale(0);
-    tw = frameClock().tween(badge, BADGE_POP_DUR, display::Transitions::EASE_OUT_BACK);
-    tw->animate(badge, &display::DisplayObject::scaleX, &display::DisplayObject::setScaleX, 1)
+    stepTween(tw, badge, BADGE_POP_DUR, display::Transitions::EASE_OUT_BACK)
+        .animate(badge, &display::DisplayObject::scaleX, &display::DisplayObject::setScaleX, 1)
         .animate(badge, &display::DisplayObject::scaleY, &display::DisplayObject::setScaleY, 1);
 }
 
@@ -150,15 +153,15 @@ void BadgeAttain::onSpewComplete() {
     phanty->state().setAnimation(0, "throw", false);
     stopSteps();
     setChildIndex(badge.get(), numChildren() - 1);
-    tw = frameClock().tween(badge, BADGE_FLIGHT_DUR, display::Transitions::EASE_IN_OUT);
-    tw->animate(badge, &display::DisplayObject::x, &display::DisplayObject::setX, pos->x)
+    stepTween(tw, badge, BADGE_FLIGHT_DUR, display::Transitions::EASE_IN_OUT)
+        .animate(badge, &display::DisplayObject::x, &display::DisplayObject::setX, pos->x)
         .animate(badge, &display::DisplayObject::y, &display::DisplayObject::setY, pos->y)
         .setDelay(BADGE_FLIGHT_DELAY)
-        .onComplete([this] { onBadgeLanded(); });
+        .onComplete(then(&BadgeAttain::onBadgeLanded));
 }
 
 void BadgeAttain::onBadgeLanded() {
-    tw.reset();
+    stopStep(tw);
     badge->removeFromParent(true);
     badge.reset();
     badgeListManager->showAttainState();
@@ -173,16 +176,8 @@ void BadgeAttain::onBadgeLanded() {
 
 void BadgeAttain::onChestRelocked() {
     stopSteps();
-    auto weak = weakSelf<BadgeAttain>();
-    delay0 = frameClock().delayedCall(
-        [weak] {
-            auto self = weak.lock();
-            if (!self || self->disposed()) return;
-            self->treasure->autoHideOffStage(true, [weak] {
-                if (auto s = weak.lock(); s && !s->disposed()) s->onChestGone();
-            });
-        },
-        STEP_GAP, weak.lock());
+    stepDelay(delay0, STEP_GAP,
+              [this] { treasure->autoHideOffStage(true, then(&BadgeAttain::onChestGone)); });
 }
 
 void BadgeAttain::onChestGone() {
@@ -196,7 +191,8 @@ void BadgeAttain::fadeCoverOut() {
     q->setVisible(true);
     coverTw = frameClock().tween(q, COVER_FADE_OUT_DUR, display::Transitions::EASE_OUT_BACK);
     coverTw->animate(q, &display::DisplayObject::alpha, &display::DisplayObject::setAlpha, 1)
-        .onComplete([this] { after(STEP_GAP, &BadgeAttain::moveOn); });
+        .onComplete(guarded<BadgeAttain>(
+            [](BadgeAttain& self) { self.after(STEP_GAP, &BadgeAttain::moveOn); }));
 }
 
 void BadgeAttain::moveOn() {
@@ -220,17 +216,7 @@ void BadgeAttain::moveOn() {
 
 void BadgeAttain::after(double delay, void (BadgeAttain::*step)()) {
     stopSteps();
-    auto weak = weakSelf<BadgeAttain>();
-    delay0 = frameClock().delayedCall(
-        [weak, step] {
-            if (auto self = weak.lock(); self && !self->disposed()) ((*self).*step)();
-        },
-        delay, weak.lock());
-}
-
-void BadgeAttain::stopSteps() {
-    stopClocked(tw);
-    stopClocked(delay0);
+    stepDelay(delay0, delay, step);
 }
 
 void BadgeAttain::stopCover() {

@@ -267,10 +267,8 @@ void CursiveMenu::setUpArrowFades() {
     onArriveFadeInNext = nextPageEnabled && !heldNext;
     if (!(onArriveFadeOutPrev || onArriveFadeInPrev || onArriveFadeOutNext || onArriveFadeInNext))
         return;
-    auto weak = weakSelf<CursiveMenu>();
-    progressListener_ = Navi::ref().addTransitionProgressListener([weak](double t) {
-        if (auto self = weak.lock()) self->onTransitionProgress(t);
-    });
+    progressListener_ = Navi::ref().addTransitionProgressListener(guarded<CursiveMenu, double>(
+        [](CursiveMenu& self, double t) { self.onTransitionProgress(t); }));
 }
 
 void CursiveMenu::onTransitionProgress(double t) {
@@ -351,13 +349,10 @@ void CursiveMenu::openBadgeAttain() {
 }
 
 void CursiveMenu::startAutoPan() {
-    auto weak = weakSelf<CursiveMenu>();
     const int step = autoMoveOnStep;
     autoPanDelay = display::Juggler::main().delayedCall(
-        [weak, step] {
-            if (auto self = weak.lock()) self->turnPage(step);
-        },
-        AUTO_PAN_DELAY, weak.lock());
+        guarded<CursiveMenu>([step](CursiveMenu& self) { self.turnPage(step); }), AUTO_PAN_DELAY,
+        sharedPtr());
 }
 
 void CursiveMenu::cancelAutoPan() {

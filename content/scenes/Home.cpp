@@ -90,13 +90,10 @@ void Home::placeCornerButtons() {
 }
 
 void Home::addHoldLocks(const std::vector<std::shared_ptr<Btn>>& btns) {
-    auto weak = weakSelf<Home>();
-    auto opener = [weak](bool behindGate) {
-        return [weak, behindGate](HoldLock& lock) {
-            auto self = weak.lock();
-            if (self && !self->disposed() && lock.btn)
-                self->openCornerScene(lock.btn->name(), behindGate);
-        };
+    auto opener = [this](bool behindGate) {
+        return guarded<Home, HoldLock&>([behindGate](Home& self, HoldLock& lock) {
+            if (lock.btn) self.openCornerScene(lock.btn->name(), behindGate);
+        });
     };
     for (const auto& btn : btns) {
         auto dot = std::make_shared<Img>(HOLD_LOCK_DOT, DispoHelper::AssetMans{assets.get()});

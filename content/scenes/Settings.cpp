@@ -285,15 +285,14 @@ void Settings::confirmReset() {
     std::vector<ui::AlertButton> buttons = {
         ui::AlertButton(lang.localString("cancel")),
         ui::AlertButton(lang.localString("reset"), true, std::string(RESET_SLUG))};
-    auto weak = weakSelf<Settings>();
     auto shown = ui::Alert::show(lang.localString("are_you_sure"),
                                  lang.localString("all_progress_will_be_lost"), std::move(buttons),
-                                 [weak](const ui::AlertButton& chosen) {
-                                     auto self = weak.lock();
-                                     const auto* slug = std::any_cast<std::string>(&chosen.data);
-                                     if (self && !self->disposed() && slug && *slug == RESET_SLUG)
-                                         self->resetProgress();
-                                 });
+                                 guarded<Settings, const ui::AlertButton&>(
+                                     [](Settings& self, const ui::AlertButton& chosen) {
+                                         const auto* slug =
+                                             std::any_cast<std::string>(&chosen.data);
+                                         if (slug && *slug == RESET_SLUG) self.resetProgress();
+                                     }));
     // An answer never outlives the screen.
     shown->setOwner(shared_from_this());
     alert = shown;
