@@ -12,7 +12,6 @@ class BadgeListManager;
 class Img;
 class Treasure;
 namespace display {
-class DelayedCall;
 class Quad;
 class Tween;
 } // namespace display

@@ -12,7 +12,6 @@
 #include "app/sprites/ConstantHolder.hpp"
 #include "app/utils/ColorUtils.hpp"
 #include "app/utils/MathsUtils.hpp"
-#include "app/utils/RandomSource.hpp"
 #include "content/AssetPool.hpp"
 #include "content/Config.hpp"
 #include "content/Scenes.hpp"

@@ -23,7 +23,6 @@
 #include "content/scenes/MenuHandOver.hpp"
 #include "content/scenes/SceneKit.hpp"
 #include "content/themes/AppTheme.hpp"
-#include "platform/display/DelayedCall.hpp"
 #include "platform/display/EnterFrameEvent.hpp"
 #include "platform/display/Juggler.hpp"
 #include "platform/display/MeshBatch.hpp"

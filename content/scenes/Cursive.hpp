@@ -21,7 +21,6 @@ namespace testsupport {
 class SceneProbe;
 }
 namespace display {
-class DelayedCall;
 class DisplayObject;
 class MeshBatch;
 class TouchEvent;

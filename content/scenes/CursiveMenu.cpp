@@ -14,7 +14,6 @@
 #include "app/models/SceneTrans.hpp"
 #include "app/sprites/ConstantHolder.hpp"
 #include "app/utils/MathsUtils.hpp"
-#include "app/utils/RandomSource.hpp"
 #include "content/Config.hpp"
 #include "content/Scenes.hpp"
 #include "content/managers/AppMan.hpp"

@@ -22,7 +22,6 @@
 #include "content/sprites/PageScroll.hpp"
 #include "content/sprites/Treasure.hpp"
 #include "content/themes/AppTheme.hpp"
-#include "platform/display/ButtonState.hpp"
 #include "platform/display/TouchEvent.hpp"
 
 namespace {

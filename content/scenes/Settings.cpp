@@ -15,7 +15,6 @@
 #include "content/managers/LangMan.hpp"
 #include "content/sprites/TabBtn.hpp"
 #include "content/themes/AppTheme.hpp"
-#include "platform/display/ButtonState.hpp"
 #include "platform/display/Juggler.hpp"
 #include "platform/display/Quad.hpp"
 #include "platform/display/Transitions.hpp"
