@@ -160,7 +160,7 @@ std::shared_ptr<Btn> Cursive::addButton(const std::string& name, double x, doubl
     auto btn = addChild(std::make_shared<Btn>(name, DispoHelper::AssetMans{assets.get()}));
     btn->setPosition(MathsUtils::round(x), MathsUtils::round(y));
     DispoHelper::savePos(*btn);
-    btn->onStateChangeCallback = SceneKit::scaleWithPress;
+    btn->onStateChangeCallback = &Cursive::onUiBtnStateChange;
     return btn;
 }
 
@@ -201,6 +201,10 @@ bool Cursive::hasDrawing() const {
 std::shared_ptr<display::DisplayObject> Cursive::subjectFor(bool withPlotLine) const {
     if (withPlotLine) return drawCanvas;
     return character;
+}
+
+void Cursive::onUiBtnStateChange(Btn& btn) {
+    SceneKit::scaleWithPress(btn);
 }
 
 void Cursive::onTriggered(display::Event& event) {

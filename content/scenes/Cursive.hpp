@@ -162,6 +162,7 @@ private:
     MenuHandOver::Objects menuFlown() const;
     std::shared_ptr<Btn> addButton(const std::string& name, double x, double y);
     void onTriggered(display::Event& event);
+    static void onUiBtnStateChange(Btn& btn);
     void listenForBackBtn(bool listen);
     bool onNativeAppKeyDown();
     void goBack();
