@@ -56,11 +56,7 @@ constexpr double CROSSFADE_TIME = 0.6;
 constexpr double DEG = std::numbers::pi / 180;
 // The pending steps of the presentation: the tween that leads a step, the one that moves with
 // it, the crossfade, the letter animation's drop, and a step's wait.
-const std::string tw0 = "tw0";
-const std::string tw1 = "tw1";
-const std::string tw2 = "tw2";
-const std::string tw3 = "tw3";
-const std::string seqDelay = "seqDelay";
+const std::string tw0 = "tw0", tw1 = "tw1", tw2 = "tw2", tw3 = "tw3", seqDelay = "seqDelay";
 
 using SceneKit::f;
 using SceneKit::H;

@@ -64,12 +64,7 @@ const std::string PART_PATTERN = "^cb-part-m([0-9]*)-(.*)$";
 const std::string SONG_PATTERN = "^cb-song-m([0-9]*)-(.*)$";
 // The step slots: the tween that leads a step, the one that moves with it, the plus and
 // equals signs, a letter's pulse, the arrows and the rope.
-const std::string tw0 = "tw0";
-const std::string tw1 = "tw1";
-const std::string tw2 = "tw2";
-const std::string tw3 = "tw3";
-const std::string tw4 = "tw4";
-const std::string tw5 = "tw5";
+const std::string tw0 = "tw0", tw1 = "tw1", tw2 = "tw2", tw3 = "tw3", tw4 = "tw4", tw5 = "tw5";
 
 using SceneKit::f;
 using SceneKit::H;

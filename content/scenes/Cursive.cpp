@@ -56,10 +56,7 @@ double cy() {
 
 // The step slots of the running sequence: the tween of the picture that leads a step, the one
 // that moves with it, their crossfade, and a step's wait.
-const std::string tw0 = "tw0";
-const std::string tw1 = "tw1";
-const std::string tw2 = "tw2";
-const std::string seqDelay = "seqDelay";
+const std::string tw0 = "tw0", tw1 = "tw1", tw2 = "tw2", seqDelay = "seqDelay";
 
 } // namespace
 
