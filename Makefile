@@ -3,6 +3,8 @@ ARGS ?=
 # Extra ctest options, for example CTEST_FLAGS="-E stress_" for a quicker run.
 CTEST_FLAGS ?=
 JOBS ?= $(shell nproc)
+# Extra cache settings for a first configure, for example CMAKE_FLAGS=-DPELMORA_WERROR=ON (CI's).
+CMAKE_FLAGS ?=
 
 .PHONY: setup release debug sanitize run test test-release test-sanitize smoke clean
 
@@ -10,7 +12,7 @@ setup:
 	@bash tools/setup.sh
 
 build/%/build.ninja: CMakeLists.txt CMakePresets.json | setup
-	cmake --preset $* >/dev/null
+	cmake --preset $* $(CMAKE_FLAGS) >/dev/null
 
 release: setup build/release/build.ninja
 	cmake --build --preset release -j $(JOBS)

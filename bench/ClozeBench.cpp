@@ -9,6 +9,7 @@
 #include "app/models/SceneLoadInfo.hpp"
 #include "app/models/SceneTrans.hpp"
 #include "app/utils/RuntimeNativeStage.hpp"
+#include "bench/BenchApp.hpp"
 #include "content/Scenes.hpp"
 #include "content/models/ClozeModule.hpp"
 #include "content/scenes/Cloze.hpp"
@@ -31,31 +32,10 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::SceneProbe;
 
-std::string assetsDir() {
-    if (const char* given = std::getenv("PELMORA_BENCH_ASSETS")) return given;
-    return (fs::canonical("/proc/self/exe").parent_path().parent_path() / "assets").string();
-}
-
-struct App {
-    App() {
-        const fs::path data =
-            fs::temp_directory_path() / ("pelmora-cloze-bench-" + std::to_string(::getpid()));
-        fs::remove_all(data);
-        runtime::Runtime::ref().init(runtime::parseOptions(
-            {"--headless", "--assets", assetsDir(), "--data", data.string(), "--scene", "Cloze"}));
-        Scenes::SCENE_SETUP.registerScene<Setup>();
-        main = std::make_unique<Main>(std::make_shared<RuntimeNativeStage>());
-    }
-    void step() { runtime::Runtime::ref().step(); }
-    Cloze* cloze() {
-        const auto* cur = Navi::ref().current();
-        return cur ? dynamic_cast<Cloze*>(cur->scene.get()) : nullptr;
-    }
-    void until(const std::function<bool()>& done) {
-        for (int i = 0; i < 60 * 120 && !done(); ++i)
-            step();
-        if (!done()) throw std::runtime_error("the word scene did not get there");
-    }
+struct App : BenchApp {
+    App() : BenchApp("cloze") { start({"--scene", "Cloze"}); }
+    static Cloze* cloze() { return current<Cloze>(); }
+    void until(const std::function<bool()>& done) { runUntil(done, 60 * 120, "the word drag"); }
     // The module's drag of the given phase, open with nothing picked.
     Cloze& openDrag(const std::string& modKey, int phase) {
         if (!cloze() || SceneProbe::module(*cloze())->key != modKey) {
@@ -71,10 +51,7 @@ struct App {
         until([&] { return c.dragOpen() && SceneProbe::dragPhase(c) == phase; });
         return c;
     }
-    void touch(runtime::TouchPhase phase, double x, double y) {
-        main->engine()->engine().handleTouch(phase, x, y);
-    }
-    std::unique_ptr<Main> main;
+    void touch(runtime::TouchPhase phase, double x, double y) { engine().handleTouch(phase, x, y); }
 };
 
 App& app() {

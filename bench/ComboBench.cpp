@@ -7,6 +7,7 @@
 #include "app/display/Img.hpp"
 #include "app/models/SceneLoadInfo.hpp"
 #include "app/utils/RuntimeNativeStage.hpp"
+#include "bench/BenchApp.hpp"
 #include "content/Scenes.hpp"
 #include "content/scenes/Combo.hpp"
 #include "content/scenes/Setup.hpp"
@@ -27,26 +28,13 @@ namespace fs = std::filesystem;
 using testsupport::SceneProbe;
 constexpr double FRAME = 1.0 / 60;
 
-std::string assetsDir() {
-    if (const char* given = std::getenv("PELMORA_BENCH_ASSETS")) return given;
-    return (fs::canonical("/proc/self/exe").parent_path().parent_path() / "assets").string();
-}
-
 // The app started straight into a combination module, waiting at its first sling.
-struct App {
-    App() {
-        const fs::path data =
-            fs::temp_directory_path() / ("pelmora-combo-bench-" + std::to_string(::getpid()));
-        fs::remove_all(data);
-        runtime::Runtime::ref().init(runtime::parseOptions(
-            {"--headless", "--assets", assetsDir(), "--data", data.string(), "--scene", "Combo"}));
-        Scenes::SCENE_SETUP.registerScene<Setup>();
+struct App : BenchApp {
+    App() : BenchApp("combo") {
         Scenes::SCENE_COMBO.registerScene<Combo>();
-        main = std::make_unique<Main>(std::make_shared<RuntimeNativeStage>());
-        for (int i = 0; i < 60 * 20 && !(combo() && combo()->takesTouches()); ++i)
-            runtime::Runtime::ref().step();
-        if (!combo() || !combo()->takesTouches())
-            throw std::runtime_error("the combination scene did not open its sling");
+        start({"--scene", "Combo"});
+        runUntil([] { return combo() && combo()->takesTouches(); }, 60 * 20,
+                 "the combination scene's sling");
         // The letters of the flight on show, the sling's ropes and anchors with them.
         auto& c = *combo();
         c.killSeqTweens();
@@ -58,10 +46,7 @@ struct App {
             img->setVisible(true);
         SceneProbe::setDragCharOrigin(c, {SceneProbe::charA(c)->x(), SceneProbe::charA(c)->y()});
     }
-    Combo* combo() const {
-        const auto* cur = Navi::ref().current();
-        return cur ? dynamic_cast<Combo*>(cur->scene.get()) : nullptr;
-    }
+    static Combo* combo() { return current<Combo>(); }
     // A fresh throw of the joined letter from the middle.
     void launch() {
         auto& c = *combo();
@@ -70,8 +55,6 @@ struct App {
         SceneProbe::setFlight(c, SceneProbe::charC(c), SceneProbe::charC(c)->width(), 8000);
         SceneProbe::setRopeTaut(c, true);
     }
-    display::Engine& engine() { return main->engine()->engine(); }
-    std::unique_ptr<Main> main;
 };
 
 App& app() {
@@ -86,7 +69,7 @@ void BM_FlightFrame(benchmark::State& state) {
     for (auto _ : state) {
         c.loop(FRAME);
         a.engine().render(true);
-        if (SceneProbe::tw(c)[0]) { // settled: throw it again
+        if (SceneProbe::tw0(c)) { // settled: throw it again
             state.PauseTiming();
             a.launch();
             state.ResumeTiming();

@@ -12,6 +12,7 @@
 #include "app/models/SceneLoadInfo.hpp"
 #include "app/models/SceneTrans.hpp"
 #include "app/utils/RuntimeNativeStage.hpp"
+#include "bench/BenchApp.hpp"
 #include "content/Scenes.hpp"
 #include "content/scenes/Home.hpp"
 #include "content/scenes/Settings.hpp"
@@ -35,42 +36,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string assetsDir() {
-    if (const char* given = std::getenv("PELMORA_BENCH_ASSETS")) return given;
-    return (fs::canonical("/proc/self/exe").parent_path().parent_path() / "assets").string();
-}
-
 // The app on a store that holds the interface language, stepped to an idle home screen (the
 // splash is told to move on as soon as it is in front).
-struct App {
-    App() {
-        static const fs::path data =
-            fs::temp_directory_path() / ("pelmora-home-bench-" + std::to_string(::getpid()));
-        fs::remove_all(data);
+struct App : BenchApp {
+    App() : BenchApp("home") {
         // The app is never torn down (its singletons outlive the benchmarks); its folder goes.
-        std::atexit([] { fs::remove_all(data); });
+        static const fs::path folder = data;
+        std::atexit([] { fs::remove_all(folder); });
         fs::create_directories(data);
         runtime::KeyValueStore((data / "store.db").string())
             .set("lang-6", "prefLangKey", std::string("hin"));
-        runtime::Runtime::ref().init(runtime::parseOptions(
-            {"--headless", "--ads", "off", "--assets", assetsDir(), "--data", data.string()}));
-        Scenes::SCENE_SETUP.registerScene<Setup>();
         Scenes::SCENE_SPLASH.registerScene<Splash>();
         Scenes::SCENE_HOME.registerScene<Home>();
         Scenes::SCENE_SETTINGS.registerScene<Settings>();
-        main = std::make_unique<Main>(std::make_shared<RuntimeNativeStage>());
+        start({"--ads", "off"});
         runUntilIdleOn("Splash");
         dynamic_cast<Splash&>(*Navi::ref().current()->scene).moveOnActual();
         runUntilIdleOn("Home");
-    }
-    void step() { runtime::Runtime::ref().step(); }
-    void runUntilIdleOn(const std::string& name) {
-        for (int i = 0; i < 6000; ++i) {
-            const auto* cur = Navi::ref().current();
-            if (cur && cur->scene->sceneClass().name() == name && !Navi::ref().locked()) return;
-            step();
-        }
-        throw std::runtime_error("the app did not reach " + name);
     }
     Home& home() { return dynamic_cast<Home&>(*Navi::ref().current()->scene); }
     PageScroll& strip() { return *home().pageScroll; }
@@ -93,8 +75,6 @@ struct App {
         while (!Navi::ref().tween())
             step();
     }
-    display::Engine& engine() { return main->engine()->engine(); }
-    std::unique_ptr<Main> main;
 };
 
 App& app() {

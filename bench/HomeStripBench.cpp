@@ -7,6 +7,7 @@
 #include "app/core/Navi.hpp"
 #include "app/display/Img.hpp"
 #include "app/utils/RuntimeNativeStage.hpp"
+#include "bench/BenchApp.hpp"
 #include "content/Config.hpp"
 #include "content/Scenes.hpp"
 #include "content/scenes/Home.hpp"
@@ -30,17 +31,10 @@ namespace {
 using runtime::TouchPhase;
 
 // The whole app started on the home screen, its chest opened and the strip spilled.
-struct App {
-    App() {
-        const auto data = std::filesystem::temp_directory_path() / "pelmora-home-bench";
-        std::filesystem::remove_all(data);
-        runtime::Runtime::ref().init(
-            runtime::parseOptions({"--headless", "--assets", PELMORA_ASSETS_DIR, "--data",
-                                   data.string(), "--scene", "Home", "--ads", "off"}));
-        // A benchmark links only what it names: the boot and home scenes register here.
-        Scenes::SCENE_SETUP.registerScene<Setup>();
+struct App : BenchApp {
+    App() : BenchApp("home-strip") {
         Scenes::SCENE_HOME.registerScene<Home>();
-        main = std::make_unique<Main>(std::make_shared<RuntimeNativeStage>());
+        start({"--scene", "Home", "--ads", "off"});
         while (!home() || Navi::ref().locked())
             step();
         auto& chest = *home()->treasure;
@@ -50,17 +44,11 @@ struct App {
         for (int i = 0; i < 6 * 60; ++i)
             step();
     }
-    Home* home() const {
-        const auto* info = Navi::ref().current();
-        return info ? dynamic_cast<Home*>(info->scene.get()) : nullptr;
-    }
-    display::Engine& engine() { return main->engine()->engine(); }
+    static Home* home() { return current<Home>(); }
     void touch(TouchPhase phase, double x, double y) {
         engine().handleTouch(phase, x, y);
         step();
     }
-    void step() { runtime::Runtime::ref().step(); }
-    std::unique_ptr<Main> main;
 };
 
 App& app() {

@@ -7,6 +7,7 @@
 #include "app/core/Scaler.hpp"
 #include "app/models/SceneLoadInfo.hpp"
 #include "app/utils/RuntimeNativeStage.hpp"
+#include "bench/BenchApp.hpp"
 #include "content/Scenes.hpp"
 #include "content/managers/AppMan.hpp"
 #include "content/models/CursiveModule.hpp"
@@ -30,11 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string assetsDir() {
-    if (const char* given = std::getenv("PELMORA_BENCH_ASSETS")) return given;
-    return (fs::canonical("/proc/self/exe").parent_path().parent_path() / "assets").string();
-}
-
 // A drawing of `points` points along a loop round the stage centre, made on this stage.
 std::shared_ptr<PlotData> drawing(int points) {
     auto d = PlotData::plotDataWithProps(12, Scaler::defaultCoordSpaceFactor, Scaler::stageW,
@@ -54,32 +50,15 @@ void completeWithDrawing(const char* key, int points) {
 }
 
 // The app started straight into the consonants' first page.
-struct App {
-    App() {
-        const fs::path data =
-            fs::temp_directory_path() / ("pelmora-menu-bench-" + std::to_string(::getpid()));
-        fs::remove_all(data);
-        runtime::Runtime::ref().init(
-            runtime::parseOptions({"--headless", "--assets", assetsDir(), "--data", data.string(),
-                                   "--scene", "CursiveMenu"}));
-        Scenes::SCENE_SETUP.registerScene<Setup>();
-        main = std::make_unique<Main>(std::make_shared<RuntimeNativeStage>());
+struct App : BenchApp {
+    App() : BenchApp("menu") {
+        start({"--scene", "CursiveMenu"});
         runUntilIdleOn("CursiveMenu");
         // One stored drawing on each of the two pages, the rest letters.
         completeWithDrawing("c10", 600);
         completeWithDrawing("c14", 600);
     }
-    void step() { runtime::Runtime::ref().step(); }
-    void runUntilIdleOn(const std::string& name) {
-        for (int i = 0; i < 6000; ++i) {
-            const auto* cur = Navi::ref().current();
-            if (cur && cur->scene->sceneClass().name() == name && !Navi::ref().locked()) return;
-            step();
-        }
-        throw std::runtime_error("the app did not reach " + name);
-    }
     CursiveMenu& menu() { return dynamic_cast<CursiveMenu&>(*Navi::ref().current()->scene); }
-    display::Engine& engine() { return main->engine()->engine(); }
     // Turns the page and steps until the pan is under way.
     void startTurn() {
         auto& m = menu();
@@ -87,7 +66,6 @@ struct App {
         while (!Navi::ref().tween())
             step();
     }
-    std::unique_ptr<Main> main;
 };
 
 App& app() {

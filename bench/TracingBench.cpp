@@ -9,6 +9,7 @@
 #include "app/display/Img.hpp"
 #include "app/models/SceneLoadInfo.hpp"
 #include "app/utils/RuntimeNativeStage.hpp"
+#include "bench/BenchApp.hpp"
 #include "content/Scenes.hpp"
 #include "content/models/PlotData.hpp"
 #include "content/scenes/Cursive.hpp"
@@ -33,39 +34,18 @@ using testsupport::SceneProbe;
 
 constexpr int POINTS = 1000;
 
-std::string assetsDir() {
-    if (const char* given = std::getenv("PELMORA_BENCH_ASSETS")) return given;
-    return (fs::canonical("/proc/self/exe").parent_path().parent_path() / "assets").string();
-}
-
-struct App {
-    App() {
-        const fs::path data =
-            fs::temp_directory_path() / ("pelmora-tracing-bench-" + std::to_string(::getpid()));
-        fs::remove_all(data);
-        runtime::Runtime::ref().init(
-            runtime::parseOptions({"--headless", "--assets", assetsDir(), "--data", data.string(),
-                                   "--scene", "Cursive"}));
-        Scenes::SCENE_SETUP.registerScene<Setup>();
+struct App : BenchApp {
+    App() : BenchApp("tracing") {
         Scenes::SCENE_CURSIVE.registerScene<Cursive>();
-        main = std::make_unique<Main>(std::make_shared<RuntimeNativeStage>());
-        runUntil([&] {
-            const auto* cur = Navi::ref().current();
-            return cur && cur->scene->sceneClass().name() == "Cursive" && !Navi::ref().locked();
-        });
+        start({"--scene", "Cursive"});
+        runUntilIdleOn("Cursive", 20000);
         openStroke();
     }
-    void step() { runtime::Runtime::ref().step(); }
-    template <class F> void runUntil(F done) {
-        for (int i = 0; i < 20000 && !done(); ++i)
-            step();
-        if (!done()) throw std::runtime_error("the tracing scene did not get there");
-    }
     Cursive& scene() { return dynamic_cast<Cursive&>(*Navi::ref().current()->scene); }
-    display::Engine& engine() { return main->engine()->engine(); }
     void openStroke() {
         runUntil(
-            [&] { return SceneProbe::cursiveDrawingMode(scene()) && !scene().dotsInRunning(); });
+            [&] { return SceneProbe::cursiveDrawingMode(scene()) && !scene().dotsInRunning(); },
+            20000, "an open stroke");
     }
     // Two points near the start dot, farther apart than the thinning distance.
     display::Point spot(int i) const {
@@ -89,7 +69,6 @@ struct App {
         for (int i = 0; i < POINTS; ++i)
             move(i);
     }
-    std::unique_ptr<Main> main;
 };
 
 App& app() {

@@ -117,7 +117,6 @@ bool AssetMan::doesTextureExist(const std::string& textureName) const {
     return getTexture(textureName) != nullptr;
 }
 
-void AssetMan::purge() {
+void AssetMan::beforePurge() {
     if (AudioMan::exists()) AudioMan::ref().purgeQueuedSoundsForAssets(*this);
-    display::AssetManager::purge();
 }

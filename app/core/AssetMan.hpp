@@ -57,8 +57,9 @@ public:
                            const std::optional<std::string>& excludeFilter = std::nullopt) const;
     bool doesTextureExist(const std::string& textureName) const;
 
-    // Cancels the sounds delayed for this manager, then releases everything it holds.
-    void purge();
+protected:
+    // A purge first cancels the sounds delayed for this manager.
+    void beforePurge() override;
 
 private:
     void enqueueAtlasFiles(const std::string& atlasName, const std::string& classKey);

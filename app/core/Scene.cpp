@@ -217,6 +217,32 @@ void Scene::stopBackKey() {
     backKeyListener_ = 0;
 }
 
+void Scene::stepDelay(const std::string& slot, double delay, std::function<void()> step) {
+    stopStep(slot);
+    auto guard = guarded<Scene>([step = std::move(step)](Scene&) { step(); });
+    steps_[slot] = display::Juggler::main().delayedCall(std::move(guard), delay, sharedPtr());
+}
+
+std::shared_ptr<display::Tween> Scene::stepTweenIn(const std::string& slot) const {
+    const auto found = steps_.find(slot);
+    return found == steps_.end() ? nullptr
+                                 : std::dynamic_pointer_cast<display::Tween>(found->second);
+}
+
+void Scene::stopStep(const std::string& slot) {
+    const auto found = steps_.find(slot);
+    if (found == steps_.end()) return;
+    display::Juggler::main().remove(found->second);
+    steps_.erase(found);
+}
+
+void Scene::stopSteps() {
+    auto& clock = display::Juggler::main();
+    for (const auto& [slot, step] : steps_)
+        clock.remove(step);
+    steps_.clear();
+}
+
 void Scene::releaseClock() {
     auto& clock = display::Juggler::main();
     std::vector<const display::DisplayObject*> parts{this};
@@ -233,6 +259,7 @@ void Scene::releaseClock() {
 void Scene::dispose() {
     if (disposed()) return;
     stopBackKey();
+    stopSteps();
     releaseClock();
     if (assets) assets->purge();
     removeHitZone();

@@ -5,12 +5,16 @@
 #include "platform/display/Juggler.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/display/Touch.hpp"
+#include "platform/display/Transitions.hpp"
+#include "platform/display/Tween.hpp"
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class AssetMan;
@@ -73,6 +77,20 @@ public:
     // The scene's own assets, made by newAssets(); null for a scene that loads none.
     std::unique_ptr<AssetMan> assets;
 
+    // A step that does nothing once the scene is gone or disposed; it is given the scene as T
+    // and the arguments of the call (guarded<T, double> for a tween's progress). Public, so that
+    // what works for a scene (the scene kit) runs its steps the same way.
+    template <class T, class... Args, class Step> std::function<void(Args...)> guarded(Step step) {
+        return [weak = weakSelf<T>(), step = std::move(step)](Args... args) {
+            auto self = weak.lock();
+            if (self && !self->disposed()) step(*self, args...);
+        };
+    }
+    // "Then this step": a guarded call of one of the scene's steps.
+    template <class T> std::function<void()> then(void (T::*step)()) {
+        return guarded<T>([step](T& self) { (self.*step)(); });
+    }
+
 protected:
     // Once, when the navigator adds the scene to its container: the base lays the hit quad;
     // a subclass calls it first, then loads and builds.
@@ -95,13 +113,28 @@ protected:
     template <class T> std::weak_ptr<T> weakSelf() {
         return std::static_pointer_cast<T>(sharedPtr());
     }
-    // A step that does nothing once the scene is gone or disposed.
-    template <class T, class Step> std::function<void()> guarded(Step step) {
-        return [weak = weakSelf<T>(), step = std::move(step)] {
-            auto self = weak.lock();
-            if (self && !self->disposed()) step(*self);
-        };
+    // Timed steps run in named slots: a new tween or delayed step in a slot takes the one
+    // running there off the clock. The target is what the tween is aimed at (the clock drops
+    // it with its target).
+    template <class Target>
+    display::Tween& stepTween(const std::string& slot, const Target& target, double time,
+                              std::string_view transition = display::Transitions::LINEAR,
+                              double delay = 0) {
+        stopStep(slot);
+        auto tween = display::Juggler::main().tween(target, time, transition);
+        tween->setDelay(delay);
+        steps_[slot] = tween;
+        return *tween;
     }
+    // `step` after `delay` seconds, unless the scene is gone or disposed first.
+    void stepDelay(const std::string& slot, double delay, std::function<void()> step);
+    template <class T> void stepDelay(const std::string& slot, double delay, void (T::*step)()) {
+        stepDelay(slot, delay, then(step));
+    }
+    // The tween in a slot (null when the slot holds none).
+    std::shared_ptr<display::Tween> stepTweenIn(const std::string& slot) const;
+    void stopStep(const std::string& slot);
+    void stopSteps();
 
     // The back key goes to `handler` (given the scene as T) until stopBackKey() or dispose; a
     // later call replaces an earlier one. Once the scene is gone or disposed the key passes on.
@@ -134,4 +167,5 @@ private:
     display::ListenerId addedListener_ = 0;
     display::ListenerId backKeyListener_ = 0;
     bool built_ = false;
+    std::map<std::string, std::shared_ptr<display::Animatable>> steps_;
 };

@@ -1,4 +1,5 @@
 #include "content/scenes/BadgeAttain.hpp"
+#include "content/scenes/SceneKit.hpp"
 
 #include "app/animation/AnimHelper.hpp"
 #include "app/core/AssetMan.hpp"
@@ -33,26 +34,22 @@ const bool registered = Scenes::SCENE_BADGE_ATTAIN.registerScene<BadgeAttain>();
 const std::string CHEST_PSD = "treasure-chest.psd";
 const std::string MASCOT_PLACING_PREFIX = "anim-attainphant-";
 const std::string BADGE_TARGET = "ba-badge-target";
+// The step slots: the badge's running step and the scene's waiting step.
+const std::string tw = "tw";
+const std::string delay0 = "delay0";
 
 display::Juggler& frameClock() {
     return display::Juggler::main();
 }
 
-// The module key of the config data; a start straight into the scene takes the first vowel.
-std::string modKeyFrom(const ConfigData& data) {
-    if (Navi::ref().currentSceneIsClass(Scenes::SCENE_SETUP)) {
-        AppMan::ref().moduleForKey(BadgeAttain::BOOT_MOD_KEY)->setComplete(true);
-        return BadgeAttain::BOOT_MOD_KEY;
-    }
-    if (data.is_object() && data.contains("modKey") && data["modKey"].is_string())
-        return data["modKey"].get<std::string>();
-    return "";
-}
-
 } // namespace
 
 BadgeAttain::BadgeAttain(const ConfigData& configData)
-    : Scene(Scenes::SCENE_BADGE_ATTAIN, BG_COL), modKey(modKeyFrom(configData)) {}
+    : Scene(Scenes::SCENE_BADGE_ATTAIN, BG_COL),
+      modKey(SceneKit::modKeyOf(configData, BOOT_MOD_KEY).value_or("")) {
+    // A start straight into the award takes the first vowel as just finished.
+    if (SceneKit::directStart()) AppMan::ref().moduleForKey(BOOT_MOD_KEY)->setComplete(true);
+}
 
 BadgeAttain::~BadgeAttain() = default;
 
@@ -140,8 +137,8 @@ void BadgeAttain::onMascotEvent(const skeleton::Event& event) {
     stopSteps();
     badge->setVisible(true);
     badge->setScale(0);
-    tw = frameClock().tween(badge, BADGE_POP_DUR, display::Transitions::EASE_OUT_BACK);
-    tw->animate(badge, &display::DisplayObject::scaleX, &display::DisplayObject::setScaleX, 1)
+    stepTween(tw, badge, BADGE_POP_DUR, display::Transitions::EASE_OUT_BACK)
+        .animate(badge, &display::DisplayObject::scaleX, &display::DisplayObject::setScaleX, 1)
         .animate(badge, &display::DisplayObject::scaleY, &display::DisplayObject::setScaleY, 1);
 }
 
@@ -156,15 +153,15 @@ void BadgeAttain::onSpewComplete() {
     phanty->state().setAnimation(0, "throw", false);
     stopSteps();
     setChildIndex(badge.get(), numChildren() - 1);
-    tw = frameClock().tween(badge, BADGE_FLIGHT_DUR, display::Transitions::EASE_IN_OUT);
-    tw->animate(badge, &display::DisplayObject::x, &display::DisplayObject::setX, pos->x)
+    stepTween(tw, badge, BADGE_FLIGHT_DUR, display::Transitions::EASE_IN_OUT)
+        .animate(badge, &display::DisplayObject::x, &display::DisplayObject::setX, pos->x)
         .animate(badge, &display::DisplayObject::y, &display::DisplayObject::setY, pos->y)
         .setDelay(BADGE_FLIGHT_DELAY)
-        .onComplete([this] { onBadgeLanded(); });
+        .onComplete(then(&BadgeAttain::onBadgeLanded));
 }
 
 void BadgeAttain::onBadgeLanded() {
-    tw.reset();
+    stopStep(tw);
     badge->removeFromParent(true);
     badge.reset();
     badgeListManager->showAttainState();
@@ -179,16 +176,8 @@ void BadgeAttain::onBadgeLanded() {
 
 void BadgeAttain::onChestRelocked() {
     stopSteps();
-    auto weak = weakSelf<BadgeAttain>();
-    delay0 = frameClock().delayedCall(
-        [weak] {
-            auto self = weak.lock();
-            if (!self || self->disposed()) return;
-            self->treasure->autoHideOffStage(true, [weak] {
-                if (auto s = weak.lock(); s && !s->disposed()) s->onChestGone();
-            });
-        },
-        STEP_GAP, weak.lock());
+    stepDelay(delay0, STEP_GAP,
+              [this] { treasure->autoHideOffStage(true, then(&BadgeAttain::onChestGone)); });
 }
 
 void BadgeAttain::onChestGone() {
@@ -202,7 +191,8 @@ void BadgeAttain::fadeCoverOut() {
     q->setVisible(true);
     coverTw = frameClock().tween(q, COVER_FADE_OUT_DUR, display::Transitions::EASE_OUT_BACK);
     coverTw->animate(q, &display::DisplayObject::alpha, &display::DisplayObject::setAlpha, 1)
-        .onComplete([this] { after(STEP_GAP, &BadgeAttain::moveOn); });
+        .onComplete(guarded<BadgeAttain>(
+            [](BadgeAttain& self) { self.after(STEP_GAP, &BadgeAttain::moveOn); }));
 }
 
 void BadgeAttain::moveOn() {
@@ -226,17 +216,7 @@ void BadgeAttain::moveOn() {
 
 void BadgeAttain::after(double delay, void (BadgeAttain::*step)()) {
     stopSteps();
-    auto weak = weakSelf<BadgeAttain>();
-    delay0 = frameClock().delayedCall(
-        [weak, step] {
-            if (auto self = weak.lock(); self && !self->disposed()) ((*self).*step)();
-        },
-        delay, weak.lock());
-}
-
-void BadgeAttain::stopSteps() {
-    stopClocked(tw);
-    stopClocked(delay0);
+    stepDelay(delay0, delay, step);
 }
 
 void BadgeAttain::stopCover() {

@@ -12,7 +12,6 @@ class BadgeListManager;
 class Img;
 class Treasure;
 namespace display {
-class DelayedCall;
 class Quad;
 class Tween;
 } // namespace display
@@ -67,9 +66,7 @@ public:
     std::shared_ptr<Img> badge;
     std::shared_ptr<display::Quad> q;
     bool resumeBgMusicOnExit = false;
-    std::shared_ptr<display::Tween> tw;
-    std::shared_ptr<display::DelayedCall> delay0;
-    // The cover's fades run on a slot of their own, so no other step cuts one short.
+    // The cover's fades run apart from the step slots, so no other step cuts one short.
     std::shared_ptr<display::Tween> coverTw;
 
 protected:
@@ -81,7 +78,6 @@ private:
     void makeBadge();
     void fadeCoverIn();
     void fadeCoverOut();
-    void stopSteps();
     void stopCover();
     void stopMascot();
     void after(double delay, void (BadgeAttain::*step)());

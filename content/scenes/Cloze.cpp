@@ -22,8 +22,9 @@
 #include "content/models/Activity.hpp"
 #include "content/models/ClozeModule.hpp"
 #include "content/scenes/CursiveMenu.hpp"
+#include "content/scenes/MenuHandOver.hpp"
+#include "content/scenes/SceneKit.hpp"
 #include "content/themes/AppTheme.hpp"
-#include "platform/display/ButtonState.hpp"
 #include "platform/display/EnterFrameEvent.hpp"
 #include "platform/display/Juggler.hpp"
 #include "platform/display/MeshBatch.hpp"
@@ -50,26 +51,19 @@ const std::string CLOZE_DATA = "cloze-data";
 const std::string PROMPT_LETTERS = "cloze-drag-prompt-letters";
 const std::string PROMPT_WORDS = "cloze-drag-prompt-words";
 const std::string CURSIVE_ATLAS_PREFIX = "cursive";
-constexpr double BG_PATTERN_GRID = 225;
 constexpr double PROMPT_DELAY = 0.5;
 constexpr double CROSSFADE_TIME = 0.6;
 constexpr double DEG = std::numbers::pi / 180;
+// The pending steps of the presentation: the tween that leads a step, the one that moves with
+// it, the crossfade, the letter animation's drop, and a step's wait.
+const std::string tw0 = "tw0", tw1 = "tw1", tw2 = "tw2", tw3 = "tw3", seqDelay = "seqDelay";
 
-double f() {
-    return Scaler::defaultCoordSpaceFactor;
-}
-double u() {
-    return Scaler::uiCoordSpaceFactor;
-}
-double W() {
-    return Scaler::stageW;
-}
-double H() {
-    return Scaler::stageH;
-}
-double rnd(double x) {
-    return MathsUtils::round(x);
-}
+using SceneKit::f;
+using SceneKit::H;
+using SceneKit::rnd;
+using SceneKit::u;
+using SceneKit::W;
+
 display::Juggler& juggler() {
     return display::Juggler::main();
 }
@@ -83,10 +77,7 @@ bool coin() {
 }
 
 std::string modKeyOf(const ConfigData& configData) {
-    if (Navi::ref().currentSceneIsClass(Scenes::SCENE_SETUP)) return FIRST_SCENE_MOD_KEY;
-    if (configData.is_object() && configData.contains("modKey") && configData["modKey"].is_string())
-        return configData["modKey"].get<std::string>();
-    return "(null)";
+    return SceneKit::modKeyOf(configData, FIRST_SCENE_MOD_KEY).value_or("(null)");
 }
 
 std::shared_ptr<ClozeModule> clozeModuleFor(const std::string& key) {
@@ -209,12 +200,9 @@ void Cloze::build() {
     guide->setColor(complete ? brushCol() : guideCol());
     charImg->setColor(complete ? brushCol() : guideCol());
     makeCornerButtons();
-    if (Navi::ref().currentSceneIsClass(Scenes::SCENE_CURSIVE_MENU)) {
-        for (const auto& name : {HOME_BTN, BACK_BTN})
-            getChildByName(name)->setVisible(false);
-        charImg->setVisible(false);
-    }
-    layBgPattern();
+    MenuHandOver::hideWhatTheMenuFlies(menuFlown());
+    SceneKit::layBgPattern(*this, *assets, module->activity()->bgPattternCol,
+                           module->activity()->psdPrefix + "-" + module->key);
     calculateDragItemPositions(boundsOf(*guide));
     for (int i = 0; i < 100; ++i) {
         const std::string base = "cz-word-" + key + "-" + std::to_string(i);
@@ -327,9 +315,7 @@ void Cloze::makeCornerButtons() {
         auto btn = std::make_shared<Btn>(name, DispoHelper::AssetMans{assets.get()});
         btn->setPosition(x, rnd(a));
         DispoHelper::savePos(*btn);
-        btn->onStateChangeCallback = [](Btn& b) {
-            b.setScale(b.state() == display::ButtonState::DOWN ? AppTheme::BTN_DOWN_SCALE : 1);
-        };
+        btn->onStateChangeCallback = SceneKit::scaleWithPress;
         addChild(btn);
     }
 }
@@ -339,17 +325,8 @@ void Cloze::pushUIBtnsToTop() {
         if (auto btn = getChildByName(name)) setChildIndex(btn.get(), numChildren() - 1);
 }
 
-void Cloze::layBgPattern() {
-    auto names = assets->getTextureNamesMatching("^common-bg-pattern-.*$");
-    if (names.empty())
-        throw std::runtime_error(module->activity()->psdPrefix + "-" + module->key +
-                                 ": no common-bg-pattern- texture");
-    const auto& name = names[std::size_t(RandomSource::shared().nextInt(0, int(names.size()) - 1))];
-    auto cell = std::make_shared<Img>(name, DispoHelper::AssetMans{assets.get()});
-    cell->setColor(module->activity()->bgPattternCol);
-    AppMan::ref().makeBgPattern(*this, cell, assets.get(), BG_PATTERN_GRID, 0,
-                                AppMan::rotRangeForBgPattern(name));
-    cell->dispose();
+MenuHandOver::Objects Cloze::menuFlown() const {
+    return {getChildByName(HOME_BTN), getChildByName(BACK_BTN), charImg};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -446,13 +423,13 @@ std::pair<std::vector<int>, std::vector<int>> splitRows(const std::vector<std::v
 
 } // namespace
 
-void Cloze::calculateDragItemPositions(const Rect&) {
+void Cloze::calculateDragItemPositions(const Rect& wordBounds) {
     const int n = int(dragItems.size());
     std::vector<Point> slots;
     for (const auto& item : dragItems)
         slots.push_back(item ? Point{item->x(), item->y()} : Point{});
     const auto [upper, lower] = splitRows(wordLines(slots, itemH_), n, itemW_);
-    const Rect box = boundsOf(*guide);
+    const Rect& box = wordBounds;
     letterPos.assign(std::size_t(n), {});
     auto place = [&](const std::vector<int>& row, bool isUpper) {
         const double g = (W() - rowWidth(row, itemW_)) / double(row.size() + 1);
@@ -471,13 +448,14 @@ void Cloze::calculateDragItemPositions(const Rect&) {
                 if (low < high) low = high;
             }
             const bool takesHigh = (j % 2 == 0) == highOnEven;
+            constexpr int last = LETTER_BOUNCE_COUNT - 1;
             auto& path = letterPos[std::size_t(i)];
             path[0] = {x + w / 2, takesHigh ? high : low};
-            path[LETTER_BOUNCE_COUNT - 1] = slots[std::size_t(i)];
-            for (int k = 1; k < LETTER_BOUNCE_COUNT - 1; ++k) {
-                const double t = double(k) / (LETTER_BOUNCE_COUNT - 1);
-                path[std::size_t(k)] = {path[0].x + (path[8].x - path[0].x) * t,
-                                        path[0].y + (path[8].y - path[0].y) * t};
+            path[last] = slots[std::size_t(i)];
+            for (int k = 1; k < last; ++k) {
+                const double t = double(k) / last;
+                path[std::size_t(k)] = {path[0].x + (path[last].x - path[0].x) * t,
+                                        path[0].y + (path[last].y - path[0].y) * t};
             }
             x += w + g;
         }
@@ -501,20 +479,16 @@ void Cloze::startPhanty() {
     phanty->setPosition(-PHANTY_BOUNDS_WIDTH * f(), rnd(H() / 2));
     addChild(phanty);
     phanty->state().setAnimation(0, "main", true);
-    auto weak = weakSelf<Cloze>();
     phantyHitListener_ = phanty->state().addEventListener(
-        "hit", [weak](const skeleton::TrackEntry&, const skeleton::Event&) {
-            if (auto self = weak.lock(); self && !self->disposed()) self->onPhantyHit();
-        });
+        "hit", guarded<Cloze, const skeleton::TrackEntry&, const skeleton::Event&>(
+                   [](Cloze& self, const auto&, const auto&) { self.onPhantyHit(); }));
     juggler().add(phanty);
     bounceCount = 0;
     walkTw_ = juggler().tween(phanty, PHANTY_WALK_DURATION);
     walkTw_
         ->animate(phanty, &display::DisplayObject::x, &display::DisplayObject::setX,
                   W() + PHANTY_BOUNDS_WIDTH * f())
-        .onComplete([weak] {
-            if (auto self = weak.lock(); self && !self->disposed()) self->openDrag();
-        });
+        .onComplete(then(&Cloze::openDrag));
     shudderTimer = 100;
     shakeListener_ = on<display::EnterFrameEvent>(
         display::Event::ENTER_FRAME,
@@ -665,30 +639,23 @@ void Cloze::startHop(int i) {
     auto props = dragProps[std::size_t(i)];
     props->y = 0;
     props->rotation = dragItems[std::size_t(i)]->rotation();
-    auto weak = weakSelf<Cloze>();
-    auto apply = [weak, i](double) {
-        if (auto self = weak.lock()) self->applyDragItemPos(i);
-    };
+    const auto apply = applyDragItemPosOf(i);
     props->hop = juggler().tween(props, 0.2, display::Transitions::EASE_OUT_BACK);
     props->hop->animate(&props->y, 1.5 * LETTER_SHADOW_OFFSET_Y * f())
         .animate(&props->rotation, -props->rotation)
         .onUpdate(apply)
-        .onComplete([weak, i, apply] {
-            auto self = weak.lock();
-            if (!self || self->disposed()) return;
-            auto h = self->dragProps[std::size_t(i)];
+        .onComplete(guarded<Cloze>([i, apply](Cloze& self) {
+            auto h = self.dragProps[std::size_t(i)];
             h->hop = juggler().tween(h, 0.2, display::Transitions::EASE_OUT_BACK);
             h->hop->animate(&h->y, DRAG_HEIGHT_FACTOR_Y * LETTER_SHADOW_OFFSET_Y * f())
                 .animate(&h->rotation, 0)
                 .onUpdate(apply)
-                .onComplete([weak, i] {
-                    auto s = weak.lock();
-                    if (!s || s->disposed()) return;
-                    auto& last = *s->dragProps[std::size_t(i)];
+                .onComplete(self.guarded<Cloze>([i](Cloze& s) {
+                    auto& last = *s.dragProps[std::size_t(i)];
                     last.y = 0, last.rotation = 0, last.hop.reset();
-                    s->applyDragItemPos(i);
-                });
-        });
+                    s.applyDragItemPos(i);
+                }));
+        }));
     applyDragItemPos(i);
 }
 
@@ -720,6 +687,11 @@ void Cloze::applyDragItemPos(int i, bool withShadow) {
     const auto& shadow = dragItemShadows[std::size_t(i)];
     shadow->setPosition(props.pos.x, props.pos.y + LETTER_SHADOW_OFFSET_Y * f() + props.y);
     shadow->setRotation(props.rotation);
+}
+
+std::function<void(double)> Cloze::applyDragItemPosOf(int i, bool withShadow) {
+    return guarded<Cloze, double>(
+        [i, withShadow](Cloze& self, double) { self.applyDragItemPos(i, withShadow); });
 }
 
 void Cloze::stopHop(DragProps& props) {
@@ -789,16 +761,13 @@ void Cloze::rightDrop(int i, int slot) {
     dragSlotIndexesInPlace[std::size_t(slot)] = true;
     const Point s = letterPos[std::size_t(slot)][LETTER_BOUNCE_COUNT - 1];
     auto props = dragProps[std::size_t(i)];
-    auto weak = weakSelf<Cloze>();
     juggler()
         .tween(props, 0.2, display::Transitions::EASE_OUT)
         ->animate(&props->pos.x, s.x)
         .animate(&props->pos.y, s.y)
         .animate(&props->y, 0)
         .animate(&props->rotation, 0)
-        .onUpdate([weak, i](double) {
-            if (auto self = weak.lock()) self->applyDragItemPos(i, false);
-        });
+        .onUpdate(applyDragItemPosOf(i, false));
     const bool last = std::all_of(dragItemsInPlace.begin(), dragItemsInPlace.end(),
                                   [](bool placed) { return placed; });
     const auto from = brushCol(), to = brushColLight();
@@ -807,25 +776,19 @@ void Cloze::rightDrop(int i, int slot) {
         ->animate(shadow, &display::DisplayObject::x, &display::DisplayObject::setX, s.x)
         .animate(shadow, &display::DisplayObject::y, &display::DisplayObject::setY, s.y)
         .animate(shadow, &display::DisplayObject::rotation, &display::DisplayObject::setRotation, 0)
-        .onUpdate([weak, i, from, to](double p) {
-            auto self = weak.lock();
-            if (self && self->dragItems[std::size_t(i)])
-                self->dragItems[std::size_t(i)]->setColor(
-                    ColorUtils::interpolateColor(from, to, p));
-        })
-        .onComplete([weak, last] {
-            auto self = weak.lock();
-            if (last && self && !self->disposed()) self->onAllDragItemsInPlace();
-        });
+        .onUpdate(guarded<Cloze, double>([i, from, to](Cloze& self, double p) {
+            if (const auto& item = self.dragItems[std::size_t(i)])
+                item->setColor(ColorUtils::interpolateColor(from, to, p));
+        }))
+        .onComplete(guarded<Cloze>([last](Cloze& self) {
+            if (last) self.onAllDragItemsInPlace();
+        }));
 }
 
 void Cloze::wrongDrop(int i) {
     AudioMan::ref().playSFX("cloze-incorrect", assets.get(), 1);
     auto props = dragProps[std::size_t(i)];
-    auto weak = weakSelf<Cloze>();
-    auto apply = [weak, i](double) {
-        if (auto self = weak.lock()) self->applyDragItemPos(i);
-    };
+    const auto apply = applyDragItemPosOf(i);
     juggler()
         .tween(props, 0.2, display::Transitions::EASE_OUT_BACK)
         ->animate(&props->y, 0)
@@ -866,21 +829,14 @@ void Cloze::onAllDragItemsInPlace() {
     killDragTweens();
     const auto from = brushColLight(), to = brushCol();
     auto target = guide;
-    auto weak = weakSelf<Cloze>();
     const int phase = dragPhase;
     juggler()
         .tween(guide, 0.5)
         ->onUpdate([target, from, to](double p) {
             target->setColor(ColorUtils::interpolateColor(from, to, p));
         })
-        .onComplete([weak, phase] {
-            auto self = weak.lock();
-            if (!self || self->disposed()) return;
-            if (phase == DRAG_PHASE_LETTERS_TO_WORD)
-                self->beginWordDrag();
-            else
-                self->onWordsDraggedToSentence();
-        });
+        .onComplete(then(phase == DRAG_PHASE_LETTERS_TO_WORD ? &Cloze::beginWordDrag
+                                                             : &Cloze::onWordsDraggedToSentence));
 }
 
 void Cloze::releaseDragItems(int keep) {
@@ -905,12 +861,7 @@ void Cloze::onDidArrive(bool fromModal) {
     triggerListener_ =
         addEventListener(display::Event::TRIGGERED, [this](display::Event& e) { onBtn(e); });
     listenForBackBtn(true);
-    if (Navi::ref().prevSceneIsClass(Scenes::SCENE_CURSIVE_MENU)) {
-        ConstantHolder::ref().purge();
-        for (const auto& name : {HOME_BTN, BACK_BTN})
-            getChildByName(name)->setVisible(true);
-        charImg->setVisible(true);
-    }
+    MenuHandOver::takeOverFromMenu(menuFlown());
     seq0();
 }
 
@@ -920,25 +871,22 @@ void Cloze::seq0() {
     guide->setScale(ANIM_GUIDE_SCALE);
     bigCharScale = guide->width() / menuCharBounds.width;
     charImg->setScale(1);
-    tw0 = juggler().tween(charImg, CROSSFADE_TIME, display::Transitions::EASE_OUT_BACK);
-    animateScale(*tw0, charImg, bigCharScale).setDelay(0.2);
+    auto& grow = stepTween(tw0, charImg, CROSSFADE_TIME, display::Transitions::EASE_OUT_BACK);
+    animateScale(grow, charImg, bigCharScale).setDelay(0.2);
     smallGuideScale = menuCharBounds.width / guideW1;
     guide->setVisible(true);
     guide->setAlpha(0);
     guide->setScale(smallGuideScale);
-    auto weak = weakSelf<Cloze>();
-    tw1 = juggler().tween(guide, CROSSFADE_TIME, display::Transitions::EASE_OUT_BACK);
-    animateScale(*tw1, guide, ANIM_GUIDE_SCALE).setDelay(0.2).onComplete([weak] {
-        if (auto self = weak.lock(); self && !self->disposed()) self->seq1();
-    });
+    auto& settle = stepTween(tw1, guide, CROSSFADE_TIME, display::Transitions::EASE_OUT_BACK);
+    animateScale(settle, guide, ANIM_GUIDE_SCALE).setDelay(0.2).onComplete(then(&Cloze::seq1));
     fadeP_ = 0;
-    tw2 = juggler().tween(this, CROSSFADE_TIME);
-    tw2->animate(&fadeP_, 1).setDelay(0.2).onUpdate([weak](double p) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->guide->setAlpha(std::min(1.0, 2 * p));
-        if (self->charImg) self->charImg->setAlpha(std::min(1.0, 2 * (1 - p)));
-    });
+    stepTween(tw2, this, CROSSFADE_TIME)
+        .animate(&fadeP_, 1)
+        .setDelay(0.2)
+        .onUpdate(guarded<Cloze, double>([](Cloze& self, double p) {
+            self.guide->setAlpha(std::min(1.0, 2 * p));
+            if (self.charImg) self.charImg->setAlpha(std::min(1.0, 2 * (1 - p)));
+        }));
     AudioMan::ref().playSFX(wordSoundName(activeWordIndex), assets.get(), 1);
 }
 
@@ -951,28 +899,22 @@ void Cloze::seq1() {
     charImg->setVisible(false);
     charImg->removeFromParent(true);
     charImg.reset();
-    tw0 = juggler().tween(guide, 0.5, display::Transitions::EASE_IN_OUT);
-    tw0->animate(guide, &display::DisplayObject::y, &display::DisplayObject::setY, wordBtmPosY)
+    stepTween(tw0, guide, 0.5, display::Transitions::EASE_IN_OUT)
+        .animate(guide, &display::DisplayObject::y, &display::DisplayObject::setY, wordBtmPosY)
         .setDelay(0.2);
-    auto weak = weakSelf<Cloze>();
-    addSprite([weak] {
-        if (auto self = weak.lock(); self && !self->disposed()) self->seq3();
-    });
+    addSprite(then(&Cloze::seq3));
 }
 
 void Cloze::seq3() {
     killSeqTweens();
-    auto weak = weakSelf<Cloze>();
-    tw0 = juggler().tween(guide, 0.6, display::Transitions::EASE_IN_OUT);
-    animateScale(*tw0, guide, 1)
+    auto& settle = stepTween(tw0, guide, 0.6, display::Transitions::EASE_IN_OUT);
+    animateScale(settle, guide, 1)
         .animate(guide, &display::DisplayObject::y, &display::DisplayObject::setY, rnd(H() / 2))
         .setDelay(0.2)
-        .onComplete([weak] {
-            if (auto self = weak.lock(); self && !self->disposed()) self->onSeqComplete();
-        });
+        .onComplete(then(&Cloze::onSeqComplete));
     if (!module->complete()) {
         const auto from = guideCol(), to = brushCol();
-        tw0->onUpdate([g = std::weak_ptr<display::MeshBatch>(guide), from, to](double p) {
+        settle.onUpdate([g = std::weak_ptr<display::MeshBatch>(guide), from, to](double p) {
             if (auto b = g.lock()) b->setColor(ColorUtils::interpolateColor(from, to, p));
         });
     }
@@ -995,97 +937,49 @@ void Cloze::addSprite(std::function<void()> next) {
     if (!k.empty() && assets->getObject(k) &&
         assets->getTextureAtlas(CURSIVE_ATLAS_PREFIX + "-" + k))
         spawnSprite(k);
-    auto weak = weakSelf<Cloze>();
-    seqDelay = juggler().delayedCall(
-        [weak] {
-            auto self = weak.lock();
-            if (!self || self->disposed()) return;
-            self->spriteFeature();
-            self->seqDelay = juggler().delayedCall(
-                [weak] {
-                    auto s = weak.lock();
-                    if (s && !s->disposed() && s->spiteAnimCompleteCB) s->spiteAnimCompleteCB();
-                },
-                SPRITE_NEXT_STEP_DELAY, self);
-        },
-        SPRITE_FEATURE_DELAY, weak.lock());
+    stepDelay(seqDelay, SPRITE_FEATURE_DELAY, &Cloze::featureThenNextStep);
+}
+
+void Cloze::featureThenNextStep() {
+    spriteFeature();
+    stepDelay(seqDelay, SPRITE_NEXT_STEP_DELAY, [this] {
+        if (spiteAnimCompleteCB) spiteAnimCompleteCB();
+    });
 }
 
 // The letter's skeleton drops in from above the stage and plays on.
 void Cloze::spawnSprite(const std::string& k) {
-    auto weak = weakSelf<Cloze>();
-    sprite = AnimHelper::spawnAnim(k, *assets, CURSIVE_ATLAS_PREFIX + "-" + k);
-    spriteSfxListener_ = sprite->state().addEventListener(
-        "sfx", [weak](const skeleton::TrackEntry&, const skeleton::Event& e) {
-            if (auto self = weak.lock(); self && !self->disposed())
-                self->onSpriteEvent(e.stringValue, e.floatValue);
-        });
-    if (auto placing = assets->getTextureNameMatching("^anim-" + k + "-"))
-        AnimHelper::positionSkelBySlotToTx(*sprite, *placing);
-    const double y0 = sprite->y();
-    sprite->setY(y0 - ANIM_BOUNDS_HEIGHT * f());
-    addChild(sprite);
-    tw3 = juggler().tween(sprite, 0.4, display::Transitions::EASE_OUT);
-    tw3->animate(sprite, &display::DisplayObject::y, &display::DisplayObject::setY, y0)
+    const auto anim = SceneKit::spawnLetterAnim(*this, k, CURSIVE_ATLAS_PREFIX + "-" + k);
+    sprite = anim.sprite;
+    spriteSfxListener_ = anim.soundListener;
+    stepTween(tw3, sprite, 0.4, display::Transitions::EASE_OUT)
+        .animate(sprite, &display::DisplayObject::y, &display::DisplayObject::setY, anim.restY)
         .setDelay(0.4);
-    sprite->state().addAnimation(0, "idle", true);
-    if (AnimHelper::animExists(*sprite, "add"))
-        sprite->state().addAnimation(1, "add", true);
-    else if (AnimHelper::animExists(*sprite, "add_idle"))
-        sprite->state().addAnimation(1, "add_idle", true);
-    juggler().add(sprite);
-    if (AudioMan::ref().doesSoundExist(k + "-bg", assets.get()))
-        AudioMan::ref().playSFX(k + "-bg", assets.get(), ANIM_VOLUME_FACTOR);
+    SceneKit::playLetterAnim(sprite, *assets, k);
     pushUIBtnsToTop();
 }
 
 void Cloze::spriteFeature() {
-    if (!sprite || !AnimHelper::animExists(*sprite, "feature")) return;
-    auto& state = sprite->state();
-    const bool addIdle = AnimHelper::animExists(*sprite, "add_idle");
-    if (AnimHelper::animExists(*sprite, "add_feature")) {
-        if (addIdle) state.setMixByName("add_idle", "add_feature", 0.5f);
-        state.addAnimation(1, "add_feature", false, 3.5f);
-    } else if (addIdle) {
-        state.addEmptyAnimation(1, 0.5f, 3.5f);
-    }
-    state.setMixByName("idle", "feature", 0.5f);
-    state.addAnimation(0, "feature", false, 3.5f);
-}
-
-void Cloze::onSpriteEvent(const std::string& soundName, double number) {
-    if (soundName.empty()) return;
-    AudioMan::ref().playSFX(soundName, assets.get(),
-                            ANIM_VOLUME_FACTOR * (number == 0 ? 1 : number));
+    if (sprite) SceneKit::queueLetterFeature(*sprite);
 }
 
 void Cloze::exitSprite() {
     if (!sprite) return;
     stopClocked(spriteExitTw_);
-    auto weak = weakSelf<Cloze>();
     spriteExitTw_ = juggler().tween(sprite, 0.4, display::Transitions::EASE_IN);
     spriteExitTw_
         ->animate(sprite, &display::DisplayObject::y, &display::DisplayObject::setY,
                   rnd(sprite->y() - ANIM_BOUNDS_HEIGHT * f()))
         .setDelay(0.1)
-        .onComplete([weak] {
-            if (auto self = weak.lock()) self->removeSprite();
-        });
+        .onComplete(then(&Cloze::removeSprite));
 }
 
 void Cloze::removeSprite() {
-    if (!sprite) return;
-    sprite->state().removeListener(spriteSfxListener_);
-    juggler().remove(sprite);
-    juggler().removeTweens(sprite.get());
-    sprite->removeFromParent(true);
-    sprite.reset();
+    SceneKit::removeLetterAnim(sprite, spriteSfxListener_);
 }
 
 void Cloze::killSeqTweens(bool killAnim) {
-    stopClocked(seqDelay);
-    for (auto* tw : {&tw0, &tw1, &tw2, &tw3})
-        stopClocked(*tw);
+    stopSteps();
     if (killAnim) {
         stopClocked(spriteExitTw_);
         removeSprite();
@@ -1153,26 +1047,20 @@ void Cloze::seqB0() {
     scaledDownSentenceProps = {guide->x(), targetY, s};
     guide->setY(H() + box.height / 2 + gapY);
     guide->setVisible(true);
-    auto weak = weakSelf<Cloze>();
-    tw0 = juggler().tween(guide, 0.5, display::Transitions::EASE_OUT);
-    tw0->animate(guide, &display::DisplayObject::y, &display::DisplayObject::setY, targetY)
+    stepTween(tw0, guide, 0.5, display::Transitions::EASE_OUT)
+        .animate(guide, &display::DisplayObject::y, &display::DisplayObject::setY, targetY)
         .setDelay(0.1)
-        .onComplete([weak] {
-            if (auto self = weak.lock(); self && !self->disposed())
-                self->addActiveWordToSentenceGuide();
-        });
+        .onComplete(then(&Cloze::addActiveWordToSentenceGuide));
     const Rect& rel = activeWordRelativeBounds;
     const double wordW = wordGuide->width() / std::abs(wordGuide->scaleX());
-    tw1 = juggler().tween(wordGuide, 0.5, display::Transitions::EASE_IN_OUT);
-    animateScale(*tw1, wordGuide, rel.width / wordW * s)
+    animateScale(stepTween(tw1, wordGuide, 0.5, display::Transitions::EASE_IN_OUT), wordGuide,
+                 rel.width / wordW * s)
         .animate(wordGuide, &display::DisplayObject::x, &display::DisplayObject::setX,
                  guide->x() + (rel.x + rel.width / 2) * s)
         .animate(wordGuide, &display::DisplayObject::y, &display::DisplayObject::setY,
                  targetY + (rel.y + rel.height / 2) * s)
         .setDelay(0.1);
-    addSprite([weak] {
-        if (auto self = weak.lock(); self && !self->disposed()) self->seqB1();
-    });
+    addSprite(then(&Cloze::seqB1));
 }
 
 void Cloze::addActiveWordToSentenceGuide() {
@@ -1194,15 +1082,11 @@ void Cloze::addActiveWordToSentenceGuide() {
 void Cloze::seqB1() {
     killSeqTweens();
     exitSprite();
-    auto weak = weakSelf<Cloze>();
-    tw0 = juggler().tween(guide, 0.5, display::Transitions::EASE_IN_OUT);
-    animateScale(*tw0, guide, 1)
+    animateScale(stepTween(tw0, guide, 0.5, display::Transitions::EASE_IN_OUT), guide, 1)
         .animate(guide, &display::DisplayObject::x, &display::DisplayObject::setX, rnd(W() / 2))
         .animate(guide, &display::DisplayObject::y, &display::DisplayObject::setY, rnd(H() / 2))
         .setDelay(0.3)
-        .onComplete([weak] {
-            if (auto self = weak.lock(); self && !self->disposed()) self->seqB2();
-        });
+        .onComplete(then(&Cloze::seqB2));
 }
 
 void Cloze::seqB2() {
@@ -1220,15 +1104,11 @@ void Cloze::onWordsDraggedToSentence() {
     guide->setColor(brushCol());
     killSeqTweens();
     const auto& props = scaledDownSentenceProps;
-    tw0 = juggler().tween(guide, 0.5, display::Transitions::EASE_OUT);
-    animateScale(*tw0, guide, props.scale)
+    animateScale(stepTween(tw0, guide, 0.5, display::Transitions::EASE_OUT), guide, props.scale)
         .animate(guide, &display::DisplayObject::y, &display::DisplayObject::setY, props.y)
         .setDelay(0.1);
     AudioMan::ref().playSFX(module->key + "-sentence", assets.get(), 1);
-    auto weak = weakSelf<Cloze>();
-    addSprite([weak] {
-        if (auto self = weak.lock(); self && !self->disposed()) self->outSeqB0();
-    });
+    addSprite(then(&Cloze::outSeqB0));
 }
 
 void Cloze::outSeqB0() {
@@ -1252,14 +1132,11 @@ void Cloze::outSeqB0() {
     word->setRotation(0);
     word->setVisible(true);
     setChildIndex(word.get(), getChildIndex(guide.get()) + 1);
-    auto weak = weakSelf<Cloze>();
-    tw0 = juggler().tween(guide, 0.4, display::Transitions::EASE_IN_OUT);
-    tw0->animate(guide, &display::DisplayObject::y, &display::DisplayObject::setY,
+    stepTween(tw0, guide, 0.4, display::Transitions::EASE_IN_OUT)
+        .animate(guide, &display::DisplayObject::y, &display::DisplayObject::setY,
                  H() + guide->height() + SCALED_DOWN_SENTENCE_GAP_Y * f())
         .setDelay(0.2)
-        .onComplete([weak] {
-            if (auto self = weak.lock(); self && !self->disposed()) self->outSeqB1();
-        });
+        .onComplete(then(&Cloze::outSeqB1));
 }
 
 void Cloze::outSeqB1() {
@@ -1334,16 +1211,7 @@ void Cloze::onWillExit(bool toModal) {
         sprite->setClipRect(display::Rectangle{0, 0, W(), H()});
     }
     killSeqTweens();
-    if (toModal || !Navi::ref().nextSceneIsClass(Scenes::SCENE_CURSIVE_MENU)) return;
-    auto& holder = ConstantHolder::ref();
-    for (const auto& name : {HOME_BTN, BACK_BTN}) {
-        auto btn = getChildByName(name);
-        if (!btn) continue;
-        const auto at = holder.globalToLocal(localToGlobal({btn->x(), btn->y()}));
-        btn->removeFromParent();
-        btn->setPosition(at.x, at.y);
-        holder.addChild(btn);
-    }
+    MenuHandOver::handOverToMenu(toModal, {getChildByName(HOME_BTN), getChildByName(BACK_BTN)});
 }
 
 void Cloze::dispose() {

@@ -3,6 +3,7 @@
 #include "app/models/ConfigData.hpp"
 #include "app/utils/Point.hpp"
 #include "app/utils/Rect.hpp"
+#include "content/scenes/MenuHandOver.hpp"
 
 #include <array>
 #include <cstdint>
@@ -21,7 +22,6 @@ namespace testsupport {
 class SceneProbe;
 }
 namespace display {
-class DelayedCall;
 class DisplayObject;
 class MeshBatch;
 class TouchEvent;
@@ -161,8 +161,6 @@ private:
 
     std::shared_ptr<skeleton::SkeletonAnimation> sprite;
     std::function<void()> spiteAnimCompleteCB;
-    std::shared_ptr<display::DelayedCall> seqDelay;
-    std::shared_ptr<display::Tween> tw0, tw1, tw2, tw3;
     double smallGuideScale = 1, bigCharScale = 1, wordBtmPosY = 0;
 
     int activeWordIndex = 0;
@@ -175,7 +173,8 @@ private:
     void enqueueSounds();
     void buildLetters();
     void makeCornerButtons();
-    void layBgPattern();
+    // The corner buttons and the menu word image that the menu flies in.
+    MenuHandOver::Objects menuFlown() const;
     void pushUIBtnsToTop();
     std::shared_ptr<Img> makeDragItem(const std::string& textureName, int index);
     Rect centreOnStage();
@@ -198,14 +197,16 @@ private:
     void wrongDrop(int i);
     void playPickSound(int i);
     void applyDragItemPos(int i, bool withShadow = true);
+    // The same as a tween's update, guarded.
+    std::function<void(double)> applyDragItemPosOf(int i, bool withShadow = true);
     void stopHop(DragProps& props);
     void killItemTweens(int i);
     void releaseDragItems(int keep);
     void insertBelowFirstShadow(const std::shared_ptr<display::DisplayObject>& object);
 
+    void featureThenNextStep();
     void spawnSprite(const std::string& k);
     void spriteFeature();
-    void onSpriteEvent(const std::string& soundName, double number);
     void removeSprite();
     void listenForBackBtn(bool listen);
     void onBtn(display::Event& event);

@@ -12,7 +12,6 @@
 #include "app/sprites/ConstantHolder.hpp"
 #include "app/utils/ColorUtils.hpp"
 #include "app/utils/MathsUtils.hpp"
-#include "app/utils/RandomSource.hpp"
 #include "content/AssetPool.hpp"
 #include "content/Config.hpp"
 #include "content/Scenes.hpp"
@@ -21,6 +20,8 @@
 #include "content/models/Activity.hpp"
 #include "content/models/Module.hpp"
 #include "content/scenes/CursiveMenu.hpp"
+#include "content/scenes/MenuHandOver.hpp"
+#include "content/scenes/SceneKit.hpp"
 #include "content/themes/AppTheme.hpp"
 #include "platform/display/EnterFrameEvent.hpp"
 #include "platform/display/Juggler.hpp"
@@ -47,7 +48,6 @@ using DO = display::DisplayObject;
 // Half of a 155-point letter at the resting scale: the letter's centre sits that far above the
 // line the art aligns it to.
 constexpr double HALF_RESTING_CHAR_H = 65.875;
-constexpr double BG_PATTERN_GRID = 225;
 constexpr double SLOW_REBOUND_FACTOR = 0.5;
 constexpr double PULL_SPEED_FACTOR = 25;
 constexpr double TWANG_STEP_DEG = 206.4;
@@ -62,23 +62,15 @@ const std::string BACK_BTN = "common-back-btn-ui";
 const std::string AUDIO_BTN = "cb-audio-btn-ui";
 const std::string PART_PATTERN = "^cb-part-m([0-9]*)-(.*)$";
 const std::string SONG_PATTERN = "^cb-song-m([0-9]*)-(.*)$";
-const std::string BG_PATTERN = "^common-bg-pattern-(.*)$";
+// The step slots: the tween that leads a step, the one that moves with it, the plus and
+// equals signs, a letter's pulse, the arrows and the rope.
+const std::string tw0 = "tw0", tw1 = "tw1", tw2 = "tw2", tw3 = "tw3", tw4 = "tw4", tw5 = "tw5";
 
-double W() {
-    return Scaler::stageW;
-}
-double H() {
-    return Scaler::stageH;
-}
-double F() {
-    return Scaler::defaultCoordSpaceFactor;
-}
-double U() {
-    return Scaler::uiCoordSpaceFactor;
-}
-double rnd(double v) {
-    return MathsUtils::round(v);
-}
+using SceneKit::f;
+using SceneKit::H;
+using SceneKit::rnd;
+using SceneKit::u;
+using SceneKit::W;
 double deg(double d) {
     return d * std::numbers::pi / 180;
 }
@@ -100,12 +92,7 @@ Combo::Combo(std::shared_ptr<Module> mod)
 Combo::~Combo() = default;
 
 std::shared_ptr<Module> Combo::moduleFromConfig(const ConfigData& configData) {
-    std::string key = "(null)";
-    if (Navi::ref().currentSceneIsClass(Scenes::SCENE_SETUP))
-        key = "m00";
-    else if (configData.is_object() && configData.contains("modKey") &&
-             configData["modKey"].is_string())
-        key = configData["modKey"].get<std::string>();
+    const std::string key = SceneKit::modKeyOf(configData, "m00").value_or("(null)");
     auto mod = AppMan::ref().moduleForKey(key);
     auto act = mod ? mod->activity() : nullptr;
     if (!act || act->actType != Activity::ACT_TYPE_COMBO)
@@ -120,8 +107,8 @@ double Combo::charY(const std::string& txName) {
     const auto record = table->find(txName);
     if (record == table->end() || !record->is_object() || !record->contains("y")) return 0;
     auto info = DispoHelper::textureInfo(txName);
-    return rnd(H() / 2 + CHAR_RESTING_SCALE * (info->y - TXT_ALIGN_ART_Y) * F() -
-               HALF_RESTING_CHAR_H * F());
+    return rnd(H() / 2 + CHAR_RESTING_SCALE * (info->y - TXT_ALIGN_ART_Y) * f() -
+               HALF_RESTING_CHAR_H * f());
 }
 
 void Combo::onAddedToStage() {
@@ -189,13 +176,10 @@ void Combo::build() {
     ropeOriginB = {rnd(W() / 3), rnd(4 * H() / 5)};
     buildRopes();
     buildCornerButtons();
-    if (Navi::ref().currentSceneIsClass(Scenes::SCENE_CURSIVE_MENU)) {
-        for (const auto& name : {HOME_BTN, BACK_BTN})
-            getChildByName(name)->setVisible(false);
-        charB->setVisible(false);
-    }
+    MenuHandOver::hideWhatTheMenuFlies(menuFlown());
     totCharPairs = unsigned(assets->getTextureNamesMatching(PART_PATTERN).size());
-    laybgPattern();
+    SceneKit::layBgPattern(*this, *assets, act->bgPattternCol,
+                           act->psdPrefix + ATLAS_PREFIX_SEP + module->key);
     ready();
 }
 
@@ -220,30 +204,21 @@ void Combo::buildRopes() {
 }
 
 void Combo::buildCornerButtons() {
-    const double y = rnd(AppTheme::BTN_ASSUMED_FACE_SIZE_UI / 2 * U() + AppTheme::BTN_GAP * F());
+    const double y = rnd(AppTheme::BTN_ASSUMED_FACE_SIZE_UI / 2 * u() + AppTheme::BTN_GAP * f());
     const double xs[] = {
-        rnd(W() - AppTheme::BTN_ASSUMED_FACE_SIZE_UI / 2 * U() - AppTheme::BTN_GAP * F()), y};
+        rnd(W() - AppTheme::BTN_ASSUMED_FACE_SIZE_UI / 2 * u() - AppTheme::BTN_GAP * f()), y};
     int i = 0;
     for (const auto& name : {HOME_BTN, BACK_BTN}) {
         auto btn = std::make_shared<Btn>(name, DispoHelper::AssetMans{assets.get()});
         btn->setPosition(xs[i++], y);
         DispoHelper::savePos(*btn);
-        btn->onStateChangeCallback = [](Btn& b) {
-            b.setScale(b.state() == "down" ? AppTheme::BTN_DOWN_SCALE : 1);
-        };
+        btn->onStateChangeCallback = SceneKit::scaleWithPress;
         addChild(btn);
     }
 }
 
-void Combo::laybgPattern() {
-    auto names = assets->getTextureNamesMatching(BG_PATTERN);
-    if (names.empty()) return;
-    const std::string& name =
-        names[size_t(RandomSource::shared().nextInt(0, int(names.size()) - 1))];
-    auto img = std::make_shared<Img>(name, DispoHelper::AssetMans{assets.get()});
-    img->setColor(module->activity()->bgPattternCol);
-    AppMan::ref().makeBgPattern(*this, img, assets.get(), BG_PATTERN_GRID, 0,
-                                AppMan::rotRangeForBgPattern(name));
+MenuHandOver::Objects Combo::menuFlown() const {
+    return {getChildByName(HOME_BTN), getChildByName(BACK_BTN), charB};
 }
 
 // --- arrival, buttons, exits ------------------------------------------------------------------
@@ -253,12 +228,7 @@ void Combo::onDidArrive(bool fromModal) {
     triggerListener_ =
         addEventListener(display::Event::TRIGGERED, [this](display::Event& e) { onBtn(e); });
     listenForBackKey<Combo>([](Combo& self) { return self.onBackKey(); });
-    if (Navi::ref().prevSceneIsClass(Scenes::SCENE_CURSIVE_MENU)) {
-        ConstantHolder::ref().purge();
-        for (const auto& name : {HOME_BTN, BACK_BTN})
-            getChildByName(name)->setVisible(true);
-        charB->setVisible(true);
-    }
+    MenuHandOver::takeOverFromMenu(menuFlown());
     pairIndex = -1;
     seq0();
 }
@@ -310,18 +280,11 @@ void Combo::onWillExit(bool toModal) {
     removeFrameHandler(songListener_);
     killSeqTweens();
     if (assets) AudioMan::ref().purgeQueuedSoundsForAssets(*assets);
-    if (!toModal && Navi::ref().nextSceneIsClass(Scenes::SCENE_CURSIVE_MENU)) handOverButtons();
+    MenuHandOver::handOverToMenu(toModal, {getChildByName(HOME_BTN), getChildByName(BACK_BTN)});
 }
 
 void Combo::restoreSfxSwitch() {
     if (redisableSFX) AudioMan::ref().reloadSfxEnabledfromPersistentState();
-}
-
-void Combo::handOverButtons() {
-    for (const auto& name : {HOME_BTN, BACK_BTN}) {
-        auto btn = getChildByName(name);
-        if (btn) ConstantHolder::ref().addChild(btn);
-    }
 }
 
 void Combo::dispose() {
@@ -332,30 +295,12 @@ void Combo::dispose() {
 
 // --- step slots and frame handlers --------------------------------------------------------------
 
-void Combo::clearSlot(unsigned index) {
-    stopClocked(tw[index]);
-}
-
-display::Tween& Combo::slot(unsigned index, const std::shared_ptr<DO>& target, double time,
-                            const char* transition) {
-    clearSlot(index);
-    tw[index] = display::Juggler::main().tween(target, time, transition);
-    return *tw[index];
-}
-
-display::Tween& Combo::slotFor(unsigned index, double time, const char* transition) {
-    clearSlot(index);
-    tw[index] = display::Juggler::main().tween(shared_from_this(), time, transition);
-    return *tw[index];
-}
-
 void Combo::killSeqTweens() {
     removeFrameHandler(flightListener_);
     removeEventListener(touchListener_);
     touchListener_ = 0;
     if (arrows) display::Juggler::main().remove(arrows);
-    for (unsigned i = 0; i < tw.size(); ++i)
-        clearSlot(i);
+    stopSteps();
 }
 
 void Combo::addFrameHandler(display::ListenerId& id, std::function<void(double)> fn) {
@@ -387,13 +332,7 @@ void Combo::seq0() {
     }
     killSeqTweens();
     const bool colour = pairIndex == 0 && !module->complete();
-    auto weak = weakSelf<Combo>();
-    pulse(
-        charB,
-        [weak] {
-            if (auto self = weak.lock()) self->seq1();
-        },
-        0.7, colour);
+    pulse(charB, then(&Combo::seq1), 0.7, colour);
     makePairLetters();
 }
 
@@ -413,17 +352,16 @@ void Combo::makePairLetters() {
 
 void Combo::seq1() {
     killSeqTweens();
-    auto weak = weakSelf<Combo>();
     const double vowelX = rnd(2 * W() / 3);
-    slot(0, charB, 0.5, T::EASE_IN_OUT).animate(charB, &DO::x, &DO::setX, vowelX).setDelay(0.4);
+    stepTween(tw0, charB, 0.5, T::EASE_IN_OUT)
+        .animate(charB, &DO::x, &DO::setX, vowelX)
+        .setDelay(0.4);
     charA->setPosition(rnd(W() / 3), H() + charA->height());
     charA->setVisible(true);
-    slot(1, charA, 0.5, T::EASE_IN_OUT)
+    stepTween(tw1, charA, 0.5, T::EASE_IN_OUT)
         .animate(charA, &DO::y, &DO::setY, charY(charA->name()))
         .setDelay(0.9)
-        .onComplete([weak] {
-            if (auto self = weak.lock()) self->seq2();
-        });
+        .onComplete(then(&Combo::seq2));
     centerBetween(*charA, *plusIcon, *charB, vowelX);
     showIcon(true, {plusIcon}, 0.9);
 }
@@ -431,10 +369,7 @@ void Combo::seq1() {
 void Combo::seq2() {
     killSeqTweens();
     charB->setX(rnd(2 * W() / 3));
-    auto weak = weakSelf<Combo>();
-    pulse(charA, [weak] {
-        if (auto self = weak.lock()) self->seq3();
-    });
+    pulse(charA, then(&Combo::seq3));
 }
 
 void Combo::seq3() {
@@ -451,12 +386,8 @@ void Combo::startDragMode() {
         AudioMan::ref().playSFX("combo-prompt", assets.get(), 1, 0.5);
     }
     killInputDelay();
-    auto weak = weakSelf<Combo>();
-    inputDelay = display::Juggler::main().delayedCall(
-        [weak] {
-            if (auto self = weak.lock()) self->enableDragInput();
-        },
-        0.5, weak.lock());
+    inputDelay =
+        display::Juggler::main().delayedCall(then(&Combo::enableDragInput), 0.5, sharedPtr());
 }
 
 void Combo::enableDragInput() {
@@ -482,21 +413,17 @@ void Combo::bringInArrows() {
     arrows->state().setAnimation(0, "main", true);
     display::Juggler::main().add(arrows);
     arrows->setAlpha(0);
-    slot(4, arrows, 0.4, T::LINEAR).animate(arrows, &DO::alpha, &DO::setAlpha, 1);
+    stepTween(tw4, arrows, 0.4, T::LINEAR).animate(arrows, &DO::alpha, &DO::setAlpha, 1);
 }
 
 void Combo::fadeOutArrows() {
     if (!arrows) return;
-    auto weak = weakSelf<Combo>();
-    slot(4, arrows, 0.5, T::LINEAR)
+    stepTween(tw4, arrows, 0.5, T::LINEAR)
         .animate(arrows, &DO::alpha, &DO::setAlpha, 0)
-        .onUpdate([weak] {
-            auto self = weak.lock();
-            if (self && self->arrows) self->plusIcon->setAlpha(self->arrows->alpha());
-        })
-        .onComplete([weak] {
-            if (auto self = weak.lock()) self->killArrows();
-        });
+        .onUpdate(guarded<Combo>([](Combo& self) {
+            if (self.arrows) self.plusIcon->setAlpha(self.arrows->alpha());
+        }))
+        .onComplete(then(&Combo::killArrows));
 }
 
 void Combo::killArrows() {
@@ -542,10 +469,9 @@ void Combo::onPress(const Point& at) {
         img->setVisible(true);
         img->setAlpha(0);
     }
-    auto weak = weakSelf<Combo>();
-    slot(5, ropeT, 0.1, T::LINEAR).animate(ropeT, &DO::alpha, &DO::setAlpha, 1).onUpdate([weak] {
-        if (auto self = weak.lock()) self->lockRopeAssetAlphaOnUpdate();
-    });
+    stepTween(tw5, ropeT, 0.1, T::LINEAR)
+        .animate(ropeT, &DO::alpha, &DO::setAlpha, 1)
+        .onUpdate(then(&Combo::lockRopeAssetAlphaOnUpdate));
 }
 
 void Combo::lockRopeAssetAlphaOnUpdate() {
@@ -584,10 +510,8 @@ void Combo::onRelease() {
     wallHitTimer = 0;
     removeEventListener(touchListener_);
     touchListener_ = 0;
-    auto weak = weakSelf<Combo>();
-    addFrameHandler(flightListener_, [weak](double dt) {
-        if (auto self = weak.lock()) self->loop(dt);
-    });
+    addFrameHandler(flightListener_,
+                    guarded<Combo, double>([](Combo& self, double dt) { self.loop(dt); }));
 }
 
 void Combo::limitFireVel(double factor) {
@@ -634,7 +558,7 @@ void Combo::loop(double dt) {
     }
     if (ropeIsTaut) {
         tautRopeRot += deg(TWANG_STEP_DEG);
-        ropeT->setX(dragCharOrigin.x + ropeT->alpha() * TWANG_WIDTH * F() * std::cos(tautRopeRot));
+        ropeT->setX(dragCharOrigin.x + ropeT->alpha() * TWANG_WIDTH * f() * std::cos(tautRopeRot));
     }
     if (fireTarget == charA && fireVelX > 0 && charA->x() >= charB->x()) {
         charA->setVisible(false);
@@ -664,10 +588,9 @@ void Combo::tautenRope() {
     ropeT->setRotation(deg(180));
     ropeT->setY(rnd(4 * H() / 5));
     ropeB->setVisible(false);
-    auto weak = weakSelf<Combo>();
-    slot(5, ropeT, 1, T::EASE_IN).animate(ropeT, &DO::alpha, &DO::setAlpha, 0).onUpdate([weak] {
-        if (auto self = weak.lock()) self->lockRopeAssetAlphaOnUpdate();
-    });
+    stepTween(tw5, ropeT, 1, T::EASE_IN)
+        .animate(ropeT, &DO::alpha, &DO::setAlpha, 0)
+        .onUpdate(then(&Combo::lockRopeAssetAlphaOnUpdate));
 }
 
 void Combo::hitWall() {
@@ -677,12 +600,9 @@ void Combo::hitWall() {
     limitFireVel(SLOW_REBOUND_FACTOR);
     if (fireTarget == charC && std::abs(fireVelX) <= MIN_FIRE_VEL_X * SLOW_REBOUND_FACTOR) {
         removeFrameHandler(flightListener_);
-        auto weak = weakSelf<Combo>();
-        slot(0, charC, 2.2 * wallHitTimer, T::EASE_OUT_BACK)
+        stepTween(tw0, charC, 2.2 * wallHitTimer, T::EASE_OUT_BACK)
             .animate(charC, &DO::x, &DO::setX, rnd(W() / 2))
-            .onComplete([weak] {
-                if (auto self = weak.lock()) self->onCharCIn();
-            });
+            .onComplete(then(&Combo::onCharCIn));
     }
     wallHitTimer = 0;
 }
@@ -693,10 +613,7 @@ void Combo::hitWall() {
 void Combo::onCharCIn() {
     fireTarget.reset();
     killSeqTweens();
-    auto weak = weakSelf<Combo>();
-    pulse(charC, [weak] {
-        if (auto self = weak.lock()) self->revealEquation();
-    });
+    pulse(charC, then(&Combo::revealEquation));
     for (const auto& img : {ropeT, ropeB, anchorT, anchorB}) {
         img->setVisible(false);
         img->setAlpha(1);
@@ -717,23 +634,18 @@ void Combo::revealEquation() {
     posBX = rnd(W() / 2);
     posCX = rnd(2.5 * g + wA + wB + wC / 2);
     revealPerc = 0;
-    auto weak = weakSelf<Combo>();
-    slotFor(0, 0.5, T::EASE_IN_OUT)
+    stepTween(tw0, shared_from_this(), 0.5, T::EASE_IN_OUT)
         .animate(&revealPerc, 1)
         .setDelay(0.3)
-        .onUpdate([weak] {
-            auto self = weak.lock();
-            if (!self) return;
-            const double p = self->revealPerc, s = self->revealStartingX;
-            self->charA->setX(s - p * rnd(s - self->posAX));
-            self->charB->setX(s - p * rnd(s - self->posBX));
-            self->charC->setX(s - p * rnd(s - self->posCX));
-            self->charA->setAlpha(p);
-            self->charB->setAlpha(p);
-        })
-        .onComplete([weak] {
-            if (auto self = weak.lock()) self->onEqIn();
-        });
+        .onUpdate(guarded<Combo>([](Combo& self) {
+            const double p = self.revealPerc, s = self.revealStartingX;
+            self.charA->setX(s - p * rnd(s - self.posAX));
+            self.charB->setX(s - p * rnd(s - self.posBX));
+            self.charC->setX(s - p * rnd(s - self.posCX));
+            self.charA->setAlpha(p);
+            self.charB->setAlpha(p);
+        }))
+        .onComplete(then(&Combo::onEqIn));
 }
 
 void Combo::onEqIn() {
@@ -742,20 +654,18 @@ void Combo::onEqIn() {
     revealBStep = 0;
     killSeqTweens();
     revealPerc = 0;
-    auto weak = weakSelf<Combo>();
-    slotFor(0, 4, T::LINEAR).animate(&revealPerc, 5).onUpdate([weak] {
-        auto self = weak.lock();
-        if (!self) return;
-        // Several marks may pass in one long frame: their actions all run, in order.
-        while (self->revealBStep < unsigned(std::floor(self->revealPerc))) {
-            self->runRevealAction(++self->revealBStep);
-            if (self->disposed()) return;
-        }
-    });
+    stepTween(tw0, shared_from_this(), 4, T::LINEAR)
+        .animate(&revealPerc, 5)
+        .onUpdate(guarded<Combo>([](Combo& self) {
+            // Several marks may pass in one long frame: their actions all run, in order.
+            while (self.revealBStep < unsigned(std::floor(self.revealPerc))) {
+                self.runRevealAction(++self.revealBStep);
+                if (self.disposed()) return;
+            }
+        }));
 }
 
 void Combo::runRevealAction(unsigned step) {
-    auto weak = weakSelf<Combo>();
     switch (step) {
     case 1:
         pulse(charA);
@@ -770,9 +680,7 @@ void Combo::runRevealAction(unsigned step) {
         showIcon(true, {eqIcon}, 0.2);
         break;
     case 5:
-        pulse(charC, [weak] {
-            if (auto self = weak.lock()) self->onEqRevealed();
-        });
+        pulse(charC, then(&Combo::onEqRevealed));
         break;
     default:
         break;
@@ -781,15 +689,14 @@ void Combo::runRevealAction(unsigned step) {
 
 void Combo::onEqRevealed() {
     killSeqTweens();
-    const double dropY = H() + std::max(charA->height(), charC->height()) + 10 * F();
-    auto weak = weakSelf<Combo>();
-    slot(0, charA, 0.5, T::EASE_IN_BACK)
+    const double dropY = H() + std::max(charA->height(), charC->height()) + 10 * f();
+    stepTween(tw0, charA, 0.5, T::EASE_IN_BACK)
         .animate(charA, &DO::y, &DO::setY, dropY)
         .setDelay(1.2)
-        .onComplete([weak] {
-            if (auto self = weak.lock()) self->onCharsOut();
-        });
-    slot(1, charC, 0.5, T::EASE_IN_BACK).animate(charC, &DO::y, &DO::setY, dropY).setDelay(1.2);
+        .onComplete(then(&Combo::onCharsOut));
+    stepTween(tw1, charC, 0.5, T::EASE_IN_BACK)
+        .animate(charC, &DO::y, &DO::setY, dropY)
+        .setDelay(1.2);
     showIcon(false, {eqIcon, plusIcon}, 1.2);
 }
 
@@ -802,10 +709,9 @@ void Combo::onCharsOut() {
     }
     AudioMan::ref().playSFX("combo-next", assets.get());
     waiter = 0;
-    auto weak = weakSelf<Combo>();
-    slotFor(0, 0.8, T::EASE_IN_BACK).animate(&waiter, 1).onComplete([weak] {
-        if (auto self = weak.lock()) self->seq0();
-    });
+    stepTween(tw0, shared_from_this(), 0.8, T::EASE_IN_BACK)
+        .animate(&waiter, 1)
+        .onComplete(then(&Combo::seq0));
 }
 
 void Combo::removePairLetters() {
@@ -834,22 +740,20 @@ void Combo::pulse(const std::shared_ptr<Img>& img, std::function<void()> next, d
     const auto act = module->activity();
     const std::uint32_t from = act->cursiveGuideCol, to = act->cursiveBrushCol;
     std::weak_ptr<Img> weakImg = img;
-    auto weak = weakSelf<Combo>();
-    auto& up = slot(3, img, 0.4, T::EASE_IN_OUT).animate(img, &DO::scaleX, &DO::setScale, 1);
+    auto& up = stepTween(tw3, img, 0.4, T::EASE_IN_OUT).animate(img, &DO::scaleX, &DO::setScale, 1);
     up.setDelay(delay);
     if (colourChange) {
         up.onUpdate([weakImg, from, to](double p) {
             if (auto i = weakImg.lock()) i->setColor(ColorUtils::interpolateColor(from, to, p));
         });
     }
-    up.onComplete([weak, weakImg, next] {
-        auto self = weak.lock();
+    up.onComplete(guarded<Combo>([weakImg, next](Combo& self) {
         auto i = weakImg.lock();
-        if (!self || !i) return;
-        auto& down = self->slot(3, i, 0.4, T::EASE_IN_OUT)
+        if (!i) return;
+        auto& down = self.stepTween(tw3, i, 0.4, T::EASE_IN_OUT)
                          .animate(i, &DO::scaleX, &DO::setScale, CHAR_RESTING_SCALE);
         if (next) down.onComplete(next);
-    });
+    }));
 }
 
 void Combo::showIcon(bool show, const std::vector<std::shared_ptr<Img>>& icons, double delay,
@@ -868,7 +772,7 @@ void Combo::showIcon(bool show, const std::vector<std::shared_ptr<Img>>& icons, 
     }
     std::vector<std::weak_ptr<Img>> others(icons.begin() + 1, icons.end());
     std::weak_ptr<Img> weakFirst = first;
-    auto& tween = slot(2, first, 0.3, show ? T::EASE_OUT_BACK : T::EASE_IN_BACK)
+    auto& tween = stepTween(tw2, first, 0.3, show ? T::EASE_OUT_BACK : T::EASE_IN_BACK)
                       .animate(first, &DO::scaleX, &DO::setScale, show ? 1 : 0);
     tween.setDelay(delay);
     tween.onUpdate([weakFirst, others] {
@@ -907,22 +811,22 @@ void Combo::beginSong() {
     lineWrapper->setVisible(false);
     addChild(lineWrapper);
     buildLines();
-    const double b0 = H() / 2 - 155 * F(), b1 = H() / 2 + 155 * F();
+    const double b0 = H() / 2 - 155 * f(), b1 = H() / 2 + 155 * f();
     buildAudioButton(b1);
     audioBtnEnabled = false;
     killSeqTweens();
     const double fullH = charB->height() / charB->scaleY();
-    const double scale = std::min(fullH, b0 - 90 * F()) / fullH;
+    const double scale = std::min(fullH, b0 - 90 * f()) / fullH;
     // The letter's middle goes to the middle of the space, whatever its pivot.
     const auto box = charB->getBounds(this);
     const double middle = (box.y + box.height / 2 - charB->y()) / charB->scaleY();
-    slot(0, charB, 0.6, T::EASE_IN_OUT)
+    stepTween(tw0, charB, 0.6, T::EASE_IN_OUT)
         .animate(charB, &DO::y, &DO::setY, rnd(b0 / 2 - middle * scale))
         .animate(charB, &DO::scaleX, &DO::setScale, scale)
         .setDelay(0.4);
     audioBtnWrapper->setVisible(true);
     audioBtnWrapper->setScale(0);
-    slot(1, audioBtnWrapper, 0.6, T::EASE_OUT_BACK)
+    stepTween(tw1, audioBtnWrapper, 0.6, T::EASE_OUT_BACK)
         .animate(audioBtnWrapper, &DO::scaleX, &DO::setScale, 1)
         .setDelay(0.4);
     startPlayingSong();
@@ -934,7 +838,7 @@ void Combo::buildLines() {
     std::sort(names.begin(), names.end());
     for (std::size_t i = 0; i < names.size(); ++i) {
         auto line = std::make_shared<Img>(names[i], DispoHelper::AssetMans{assets.get()});
-        line->setPosition(rnd(W() / 2), rnd(double(i) * SONG_LINE_HEIGHT * F()));
+        line->setPosition(rnd(W() / 2), rnd(double(i) * SONG_LINE_HEIGHT * f()));
         lineWrapper->addChild(line);
         songLines.push_back(line);
     }
@@ -955,7 +859,7 @@ void Combo::buildAudioButton(double bandBottom) {
     audioBtn->setPosition(0, 0);
     std::weak_ptr<display::Sprite> group = audioBtnWrapper;
     audioBtn->onStateChangeCallback = [group](Btn& b) {
-        if (auto g = group.lock()) g->setScale(b.state() == "down" ? AppTheme::BTN_DOWN_SCALE : 1);
+        if (auto g = group.lock()) g->setScale(SceneKit::pressScale(b));
     };
     audioBtnWrapper->addChild(audioBtn);
     for (int i = 0; i < 3; ++i) {
@@ -981,7 +885,7 @@ void Combo::startPlayingSong() {
     if (songChannel) songChannel->onComplete(nullptr);
     songChannel.reset();
     lineIndex = -1;
-    lineWrapper->setY(rnd(H() / 2 + SONG_LINE_HEIGHT * F()));
+    lineWrapper->setY(rnd(H() / 2 + SONG_LINE_HEIGHT * f()));
     updateLineStyle(1);
     lineWrapper->setVisible(true);
     lineWrapper->setAlpha(0);
@@ -991,18 +895,12 @@ void Combo::startPlayingSong() {
     if (sfxEnabled) {
         songChannel = AudioMan::ref().playSFX(module->key + "-song", assets.get(), 1);
         if (songChannel) {
-            auto weak = weakSelf<Combo>();
-            songChannel->onComplete([weak] {
-                auto self = weak.lock();
-                if (self && !self->disposed()) self->onSongComplete();
-            });
+            songChannel->onComplete(then(&Combo::onSongComplete));
         }
     }
     songPos = 0;
-    auto weak = weakSelf<Combo>();
-    addFrameHandler(songListener_, [weak](double dt) {
-        if (auto self = weak.lock()) self->songLoop(dt);
-    });
+    addFrameHandler(songListener_,
+                    guarded<Combo, double>([](Combo& self, double dt) { self.songLoop(dt); }));
 }
 
 void Combo::songLoop(double dt) {
@@ -1052,18 +950,15 @@ void Combo::animateAudioIcon() {
 }
 
 void Combo::updateSongLineDisplay(bool animated) {
-    const double targetY = rnd(H() / 2 - SONG_LINE_HEIGHT * F() * lineIndex);
+    const double targetY = rnd(H() / 2 - SONG_LINE_HEIGHT * f() * lineIndex);
     if (!animated) {
         lineWrapper->setY(targetY);
         updateLineStyle(1);
         return;
     }
-    auto weak = weakSelf<Combo>();
-    slot(2, lineWrapper, INTERLINE_TRANSITION_DUR, T::EASE_IN_OUT)
+    stepTween(tw2, lineWrapper, INTERLINE_TRANSITION_DUR, T::EASE_IN_OUT)
         .animate(lineWrapper, &DO::y, &DO::setY, targetY)
-        .onUpdate([weak](double t) {
-            if (auto self = weak.lock()) self->updateLineStyle(t);
-        });
+        .onUpdate(guarded<Combo, double>([](Combo& self, double t) { self.updateLineStyle(t); }));
 }
 
 namespace {
@@ -1073,7 +968,7 @@ struct LineState {
 };
 
 LineState lineState(int i, int current) {
-    const double shift = Combo::MIN_LINE_SCALE * Combo::SONG_LINE_HEIGHT * F();
+    const double shift = Combo::MIN_LINE_SCALE * Combo::SONG_LINE_HEIGHT * f();
     if (i == current) return {1, 1, 0};
     if (i == current - 1 || i == current + 1)
         return {Combo::MIN_LINE_ALPHA, Combo::MIN_LINE_SCALE, 0};
@@ -1090,7 +985,7 @@ void Combo::updateLineStyle(double t) {
         auto& line = *songLines[n];
         line.setAlpha(from.alpha + (to.alpha - from.alpha) * t);
         line.setScale(from.scale + (to.scale - from.scale) * t);
-        line.setY(double(i) * SONG_LINE_HEIGHT * F() + from.offset + (to.offset - from.offset) * t);
+        line.setY(double(i) * SONG_LINE_HEIGHT * f() + from.offset + (to.offset - from.offset) * t);
     }
 }
 
@@ -1103,17 +998,12 @@ void Combo::onSongComplete() {
     killSeqTweens();
     ++lineIndex;
     updateSongLineDisplay(true);
-    auto weak = weakSelf<Combo>();
-    slot(3, lineWrapper, INTERLINE_TRANSITION_DUR, T::EASE_IN_OUT)
+    stepTween(tw3, lineWrapper, INTERLINE_TRANSITION_DUR, T::EASE_IN_OUT)
         .animate(lineWrapper, &DO::alpha, &DO::setAlpha, 0)
-        .onUpdate([weak] {
-            auto self = weak.lock();
-            if (self && self->audioBtnWrapper)
-                self->audioBtnWrapper->setAlpha(self->lineWrapper->alpha());
-        })
-        .onComplete([weak] {
-            if (auto self = weak.lock()) self->onActivityComplete();
-        });
+        .onUpdate(guarded<Combo>([](Combo& self) {
+            if (self.audioBtnWrapper) self.audioBtnWrapper->setAlpha(self.lineWrapper->alpha());
+        }))
+        .onComplete(then(&Combo::onActivityComplete));
 }
 
 void Combo::onActivityComplete() {
@@ -1149,12 +1039,9 @@ void Combo::onAudioBtn() {
     }
     removeFrameHandler(songListener_);
     audioBtnEnabled = false;
-    auto weak = weakSelf<Combo>();
-    slot(3, lineWrapper, INTERLINE_TRANSITION_DUR, T::EASE_IN_OUT)
+    stepTween(tw3, lineWrapper, INTERLINE_TRANSITION_DUR, T::EASE_IN_OUT)
         .animate(lineWrapper, &DO::alpha, &DO::setAlpha, 0)
-        .onComplete([weak] {
-            if (auto self = weak.lock()) self->startPlayingSong();
-        });
+        .onComplete(then(&Combo::startPlayingSong));
 }
 
 void Combo::stopSongIfPlaying() {

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/core/Scene.hpp"
 #include "app/utils/Point.hpp"
+#include "content/scenes/MenuHandOver.hpp"
 
 #include <array>
 #include <functional>
@@ -128,7 +129,6 @@ private:
     std::array<std::shared_ptr<Img>, 3> audioLines;
     std::shared_ptr<Img> audioDisabled;
 
-    std::array<std::shared_ptr<display::Tween>, 6> tw;
     std::shared_ptr<display::DelayedCall> inputDelay;
 
     explicit Combo(std::shared_ptr<Module> mod);
@@ -138,17 +138,11 @@ private:
     std::shared_ptr<Img> addImg(const std::string& name, std::uint32_t tint, bool tinted = true);
     void buildRopes();
     void buildCornerButtons();
-    void laybgPattern();
+    // The corner buttons and the vowel that the menu flies in.
+    MenuHandOver::Objects menuFlown() const;
     void onBtn(display::Event& event);
     bool onBackKey();
     void stopListening();
-    void handOverButtons();
-
-    // Tweens in the step slots; a new one in a slot replaces the one running there.
-    display::Tween& slot(unsigned index, const std::shared_ptr<display::DisplayObject>& target,
-                         double time, const char* transition);
-    display::Tween& slotFor(unsigned index, double time, const char* transition);
-    void clearSlot(unsigned index);
 
     void makePairLetters();
     void startDragMode();

@@ -20,8 +20,9 @@
 #include "content/models/CursiveModule.hpp"
 #include "content/scenes/CursiveMenu.hpp"
 #include "content/scenes/CursiveTouchTest.hpp"
+#include "content/scenes/MenuHandOver.hpp"
+#include "content/scenes/SceneKit.hpp"
 #include "content/themes/AppTheme.hpp"
-#include "platform/display/DelayedCall.hpp"
 #include "platform/display/EnterFrameEvent.hpp"
 #include "platform/display/Juggler.hpp"
 #include "platform/display/MeshBatch.hpp"
@@ -42,21 +43,10 @@ const bool registered = Scenes::SCENE_CURSIVE.registerScene<Cursive>();
 // The first-scene default, for a scene built while the boot scene is current.
 const std::string BOOT_MOD_KEY = "c02";
 
-std::string modKeyText(const ConfigData& configData) {
-    if (!configData.is_object() || !configData.contains("modKey")) return "(null)";
-    const auto& key = configData["modKey"];
-    return key.is_string() ? key.get<std::string>() : key.dump();
-}
+using SceneKit::f;
+using SceneKit::H;
+using SceneKit::W;
 
-double W() {
-    return Scaler::stageW;
-}
-double H() {
-    return Scaler::stageH;
-}
-double f() {
-    return Scaler::defaultCoordSpaceFactor;
-}
 double cx() {
     return MathsUtils::round(W() / 2);
 }
@@ -64,29 +54,29 @@ double cy() {
     return MathsUtils::round(H() / 2);
 }
 
+// The step slots of the running sequence: the tween of the picture that leads a step, the one
+// that moves with it, their crossfade, and a step's wait.
+const std::string tw0 = "tw0", tw1 = "tw1", tw2 = "tw2", seqDelay = "seqDelay";
+
 } // namespace
 
 // Set-up --------------------------------------------------------------------------------------
 
 std::shared_ptr<CursiveModule> Cursive::moduleFor(const ConfigData& configData) {
-    std::string key = modKeyText(configData);
-    if (Navi::ref().currentSceneIsClass(Scenes::SCENE_SETUP)) key = BOOT_MOD_KEY;
+    const std::string key = SceneKit::modKeyOf(configData, BOOT_MOD_KEY).value_or("(null)");
     auto found = std::dynamic_pointer_cast<CursiveModule>(AppMan::ref().moduleForKey(key));
     if (!found || !std::dynamic_pointer_cast<CursiveActivity>(found->activity()))
         throw std::runtime_error("Module `" + key + "` not found in `configData`");
     return found;
 }
 
-Cursive::Cursive(const ConfigData& configData)
-    : Scene(Scenes::SCENE_CURSIVE, moduleFor(configData)->activity()->bgCol, false),
-      module(moduleFor(configData)),
+Cursive::Cursive(const ConfigData& configData) : Cursive(moduleFor(configData)) {}
+
+Cursive::Cursive(std::shared_ptr<CursiveModule> mod)
+    : Scene(Scenes::SCENE_CURSIVE, mod->activity()->bgCol, false), module(std::move(mod)),
       activity(std::dynamic_pointer_cast<CursiveActivity>(module->activity())) {}
 
 Cursive::~Cursive() = default;
-
-std::function<void()> Cursive::call(void (Cursive::*step)()) {
-    return guarded<Cursive>([step](Cursive& self) { (self.*step)(); });
-}
 
 std::string Cursive::atlasName() const {
     return activity->psdPrefix + "-" + module->key;
@@ -141,8 +131,8 @@ void Cursive::build() {
         character->setVisible(false);
     }
     buildButtons();
-    hideWhatTheMenuFlies();
-    layBgPattern();
+    MenuHandOver::hideWhatTheMenuFlies(menuFlown());
+    SceneKit::layBgPattern(*this, *assets, activity->bgPattternCol, atlasName());
     ready();
 }
 
@@ -167,10 +157,7 @@ std::shared_ptr<Btn> Cursive::addButton(const std::string& name, double x, doubl
     auto btn = addChild(std::make_shared<Btn>(name, DispoHelper::AssetMans{assets.get()}));
     btn->setPosition(MathsUtils::round(x), MathsUtils::round(y));
     DispoHelper::savePos(*btn);
-    auto weak = weakSelf<Cursive>();
-    btn->onStateChangeCallback = [weak](Btn& b) {
-        if (auto self = weak.lock()) self->onUiBtnStateChange(b);
-    };
+    btn->onStateChangeCallback = &Cursive::onUiBtnStateChange;
     return btn;
 }
 
@@ -187,21 +174,8 @@ void Cursive::buildButtons() {
     restartBtn->setScale(0);
 }
 
-void Cursive::hideWhatTheMenuFlies() {
-    if (!Navi::ref().currentSceneIsClass(Scenes::SCENE_CURSIVE_MENU)) return;
-    getChildByName(TX_HOME_BTN)->setVisible(false);
-    getChildByName(TX_BACK_BTN)->setVisible(false);
-    subjectFor(hasDrawing())->setVisible(false);
-}
-
-void Cursive::layBgPattern() {
-    const auto names = assets->getTextureNamesMatching("^common-bg-pattern-.*$");
-    if (names.empty()) throw std::runtime_error(atlasName() + ": no common-bg-pattern- texture");
-    const auto& name = names[size_t(RandomSource::shared().nextInt(0, int(names.size()) - 1))];
-    auto img = std::make_shared<Img>(name, DispoHelper::AssetMans{assets.get()});
-    img->setColor(activity->bgPattternCol);
-    AppMan::ref().makeBgPattern(*this, AppMan::BgPatternEntry{img}, assets.get(), BG_PATTERN_GRID,
-                                0, AppMan::rotRangeForBgPattern(name));
+MenuHandOver::Objects Cursive::menuFlown() const {
+    return {getChildByName(TX_HOME_BTN), getChildByName(TX_BACK_BTN), subjectFor(hasDrawing())};
 }
 
 // Arrival, buttons and exits ------------------------------------------------------------------
@@ -211,12 +185,7 @@ void Cursive::onDidArrive(bool fromModal) {
     triggerListener_ =
         addEventListener(display::Event::TRIGGERED, [this](display::Event& e) { onTriggered(e); });
     listenForBackBtn(true);
-    if (Navi::ref().prevSceneIsClass(Scenes::SCENE_CURSIVE_MENU)) {
-        ConstantHolder::ref().purge();
-        getChildByName(TX_HOME_BTN)->setVisible(true);
-        getChildByName(TX_BACK_BTN)->setVisible(true);
-        subjectFor(hasDrawing())->setVisible(true);
-    }
+    MenuHandOver::takeOverFromMenu(menuFlown());
     seq0(hasDrawing());
 }
 
@@ -232,7 +201,7 @@ std::shared_ptr<display::DisplayObject> Cursive::subjectFor(bool withPlotLine) c
 }
 
 void Cursive::onUiBtnStateChange(Btn& btn) {
-    btn.setScale(btn.state() == "down" ? AppTheme::BTN_DOWN_SCALE : 1);
+    SceneKit::scaleWithPress(btn);
 }
 
 void Cursive::onTriggered(display::Event& event) {
@@ -297,7 +266,9 @@ void Cursive::onWillExit(bool toModal) {
     if (sprite) sprite->setClipRect(display::Rectangle{0, 0, W(), H()});
     stopEverything();
     killSeqTweens(false);
-    if (!toModal && Navi::ref().nextSceneIsClass(Scenes::SCENE_CURSIVE_MENU)) handOverToMenu();
+    const bool toMenu = MenuHandOver::handOverToMenu(
+        toModal, {getChildByName(TX_HOME_BTN), getChildByName(TX_BACK_BTN)});
+    if (toMenu && exitToMenuOnPlotCompletionReached) flyDrawingToMenu();
 }
 
 void Cursive::stopEverything() {
@@ -312,19 +283,9 @@ void Cursive::stopEverything() {
     killReplayBtnTween();
 }
 
-void Cursive::moveToOverlay(const std::shared_ptr<display::DisplayObject>& object) {
-    auto& holder = ConstantHolder::ref();
-    const auto global = localToGlobal({object->x(), object->y()});
-    const auto local = holder.globalToLocal(global);
-    holder.addChild(object);
-    object->setPosition(local.x, local.y);
-}
-
-void Cursive::handOverToMenu() {
-    moveToOverlay(getChildByName(TX_HOME_BTN));
-    moveToOverlay(getChildByName(TX_BACK_BTN));
-    if (!exitToMenuOnPlotCompletionReached) return;
-    moveToOverlay(drawCanvas);
+// The finished drawing flies to the module's slot on the menu page over the overlay.
+void Cursive::flyDrawingToMenu() {
+    MenuHandOver::moveToOverlay(drawCanvas);
     auto& holder = ConstantHolder::ref();
     const auto to = holder.globalToLocal(
         {CursiveMenu::centerXForMod(*module), CursiveMenu::txtYForMod(*module)});
@@ -594,7 +555,7 @@ void Cursive::onStrokeComplete() {
     AudioMan::ref().playSFX("success", nullptr, 1);
     endCursiveDrawing();
     cancelAnimCursiveDotsInLoop();
-    registerDotsOutCallback(call(&Cursive::displayNextStroke));
+    registerDotsOutCallback(then(&Cursive::displayNextStroke));
 }
 
 // Pop-outs, wipe and restart ------------------------------------------------------------------
@@ -726,7 +687,7 @@ void Cursive::goRestart() {
         cancelAnimCursiveDotsInLoop();
     }
     endCursiveDrawing();
-    animateAllDotsAndCanvasOut(call(&Cursive::onAllDotsGone));
+    animateAllDotsAndCanvasOut(then(&Cursive::onAllDotsGone));
 }
 
 void Cursive::killExistingCursiveDotsIn() {
@@ -754,13 +715,10 @@ void Cursive::enableRestart(bool enabled) {
     twRestart =
         clock.tween(restartBtn, enabled ? 0.5 : 0.3,
                     enabled ? display::Transitions::EASE_OUT_BACK : display::Transitions::EASE_IN);
-    auto weak = weakSelf<Cursive>();
     twRestart
         ->animate(restartBtn, &display::DisplayObject::scaleX, &display::DisplayObject::setScale,
                   enabled ? 1 : 0)
-        .onComplete([weak] {
-            if (auto self = weak.lock()) self->twRestart.reset();
-        });
+        .onComplete(guarded<Cursive>([](Cursive& self) { self.twRestart.reset(); }));
 }
 
 // Hint ----------------------------------------------------------------------------------------
@@ -781,18 +739,13 @@ void Cursive::loopDotHint(double delay) {
         MathsUtils::round(dots[size_t(index)].y) + dotHintMod * DOT_SHADOW_HEIGHT / 2 * f();
     twDotHint = display::Juggler::main().tween(dot, delay > 0 ? 0.15 : 0.3,
                                                display::Transitions::EASE_IN_OUT);
-    auto weak = weakSelf<Cursive>();
     twDotHint->animate(dot, &display::DisplayObject::y, &display::DisplayObject::setY, to)
         .setDelay(delay)
-        .onUpdate([weak, index] {
-            auto self = weak.lock();
-            if (self && index == 0 && self->firstDotIcon && self->dotImgs[0])
-                self->firstDotIcon->setY(self->dotImgs[0]->y());
-        })
-        .onComplete([weak] {
-            auto self = weak.lock();
-            if (self && !self->disposed()) self->loopDotHint(0);
-        });
+        .onUpdate(guarded<Cursive>([index](Cursive& self) {
+            if (index == 0 && self.firstDotIcon && self.dotImgs[0])
+                self.firstDotIcon->setY(self.dotImgs[0]->y());
+        }))
+        .onComplete(guarded<Cursive>([](Cursive& self) { self.loopDotHint(0); }));
 }
 
 void Cursive::cancelQueuedDotHint() {
@@ -802,38 +755,20 @@ void Cursive::cancelQueuedDotHint() {
 // Sequence helpers ----------------------------------------------------------------------------
 
 void Cursive::killSeqTweens(bool killAnim) {
-    for (auto* tw : {&tw0, &tw1, &tw2, &tw3})
-        stopClocked(*tw);
-    stopClocked(seqDelay);
+    stopSteps();
     if (killAnim) removeLetterAnim();
 }
 
-Cursive::TweenPtr Cursive::seqTween(int slot, const std::shared_ptr<display::DisplayObject>& target,
-                                    double dur, const char* easing, double delay) {
-    TweenPtr* slots[] = {&tw0, &tw1, &tw2, &tw3};
-    auto& tw = *slots[slot];
-    if (tw) display::Juggler::main().remove(tw);
-    tw = display::Juggler::main().tween(target, dur, easing);
-    tw->setDelay(delay);
-    return tw;
-}
-
-Cursive::TweenPtr Cursive::seqCrossfade(int slot, const std::shared_ptr<display::DisplayObject>& in,
-                                        const std::shared_ptr<display::DisplayObject>& out,
-                                        double dur, double delay) {
+display::Tween& Cursive::seqCrossfade(const std::shared_ptr<display::DisplayObject>& in,
+                                      const std::shared_ptr<display::DisplayObject>& out,
+                                      double dur, double delay) {
     std::weak_ptr<display::DisplayObject> weakIn = in, weakOut = out;
-    auto tw = seqTween(slot, in, dur, display::Transitions::LINEAR, delay);
-    tw->animate([] { return 0.0; }, [](double) {}, 1).onUpdate([weakIn, weakOut](double p) {
+    auto& tw = stepTween(tw2, in, dur, display::Transitions::LINEAR, delay);
+    tw.animate([] { return 0.0; }, [](double) {}, 1).onUpdate([weakIn, weakOut](double p) {
         if (auto a = weakIn.lock()) a->setAlpha(std::min(1.0, 2 * p));
         if (auto b = weakOut.lock()) b->setAlpha(std::min(1.0, 2 * (1 - p)));
     });
     return tw;
-}
-
-void Cursive::seqDelayThen(double delay, void (Cursive::*step)()) {
-    auto& clock = display::Juggler::main();
-    if (seqDelay) clock.remove(seqDelay);
-    seqDelay = clock.delayedCall(call(step), delay, weakSelf<Cursive>().lock());
 }
 
 void Cursive::playIfExists(const std::string& sound, double delay, double volume) {
@@ -876,19 +811,19 @@ void Cursive::seq0(bool withPlotLine) {
     infoRptSeq1Counter = 0;
     playName(0.3);
     if (withPlotLine) {
-        auto tw = seqTween(0, drawCanvas, 0.6, EASE_OUT_BACK, 0.2);
-        scaleTo(*tw, drawCanvas, 0.5);
-        tw->onComplete(call(&Cursive::seq1));
+        auto& tw = stepTween(tw0, drawCanvas, 0.6, EASE_OUT_BACK, 0.2);
+        scaleTo(tw, drawCanvas, 0.5);
+        tw.onComplete(then(&Cursive::seq1));
         return;
     }
     character->setScale(1);
-    auto tw = seqTween(0, character, 0.6, EASE_OUT_BACK, 0.2);
-    scaleTo(*tw, character, bigCharScale);
+    auto& tw = stepTween(tw0, character, 0.6, EASE_OUT_BACK, 0.2);
+    scaleTo(tw, character, bigCharScale);
     guide->setVisible(true);
     guide->setAlpha(0);
     guide->setScale(smallGuideScale);
-    scaleTo(*seqTween(1, guide, 0.6, EASE_OUT_BACK, 0.2), guide, 0.5);
-    seqCrossfade(2, guide, character, 0.6, 0.2)->onComplete(call(&Cursive::seq1));
+    scaleTo(stepTween(tw1, guide, 0.6, EASE_OUT_BACK, 0.2), guide, 0.5);
+    seqCrossfade(guide, character, 0.6, 0.2).onComplete(then(&Cursive::seq1));
 }
 
 void Cursive::seq1() {
@@ -897,33 +832,33 @@ void Cursive::seq1() {
     const std::string info = module->key + "-info";
     if (infoRptSeq1Counter == 1 && AudioMan::ref().doesSoundExist(info, assets.get())) {
         AudioMan::ref().playSFX(info, assets.get(), 1, 0.5);
-        seqDelayThen(3, &Cursive::afterInfo);
+        stepDelay(seqDelay, 3, &Cursive::afterInfo);
         return;
     }
     wordBtmPosY = wordBtmY(moduleHasAnim, lowestBelowCharReg());
     if (wordExists) AudioMan::ref().playSFX("cursive-is-for", assets.get(), 1, 0.35);
     if (seqWithPlotLine) {
-        auto tw = seqTween(0, drawCanvas, 0.5, EASE_IN_OUT, 0.2);
-        scaleTo(*tw, drawCanvas, module->plotData()->guideToCharScale);
-        yTo(*tw, drawCanvas, wordBtmPosY);
-        tw->onComplete(call(&Cursive::seq2));
+        auto& tw = stepTween(tw0, drawCanvas, 0.5, EASE_IN_OUT, 0.2);
+        scaleTo(tw, drawCanvas, module->plotData()->guideToCharScale);
+        yTo(tw, drawCanvas, wordBtmPosY);
+        tw.onComplete(then(&Cursive::seq2));
     } else {
         guide->setAlpha(1);
         character->setAlpha(0);
-        auto tw = seqTween(0, guide, 0.5, EASE_IN_OUT, 0.2);
-        scaleTo(*tw, guide, smallGuideScale);
-        yTo(*tw, guide, wordBtmPosY);
-        auto twChar = seqTween(1, character, 0.5, EASE_IN_OUT, 0.2);
-        scaleTo(*twChar, character, 1);
-        yTo(*twChar, character, wordBtmPosY);
-        seqCrossfade(2, character, guide, 0.5, 0.2)->onComplete(call(&Cursive::seq2));
+        auto& tw = stepTween(tw0, guide, 0.5, EASE_IN_OUT, 0.2);
+        scaleTo(tw, guide, smallGuideScale);
+        yTo(tw, guide, wordBtmPosY);
+        auto& twChar = stepTween(tw1, character, 0.5, EASE_IN_OUT, 0.2);
+        scaleTo(twChar, character, 1);
+        yTo(twChar, character, wordBtmPosY);
+        seqCrossfade(character, guide, 0.5, 0.2).onComplete(then(&Cursive::seq2));
     }
     if (moduleHasAnim) spawnLetterAnim();
 }
 
 void Cursive::afterInfo() {
     playName(0.3);
-    seqDelayThen(0.8, &Cursive::seq1);
+    stepDelay(seqDelay, 0.8, &Cursive::seq1);
 }
 
 void Cursive::seq2() {
@@ -932,7 +867,7 @@ void Cursive::seq2() {
     const std::string& K = module->key;
     if (!wordExists) {
         playIfExists(K + "-no-word", 0.4);
-        seqDelayThen(1.1, &Cursive::seq3);
+        stepDelay(seqDelay, 1.1, &Cursive::seq3);
         return;
     }
     word->setVisible(true);
@@ -942,23 +877,23 @@ void Cursive::seq2() {
     wordStartX_ = word->x() - cx();
     playIfExists(K + "-word", 0.4);
     word->setColor(seqWithPlotLine ? activity->cursiveBrushCol : activity->cursiveGuideDullCol);
-    auto twWord = seqTween(0, word, 0.7, EASE_IN_OUT, 0.2);
-    alphaTo(*twWord, word, 1);
-    xTo(*twWord, word, DispoHelper::getOriginalLayoutPos(*word).x);
+    auto& twWord = stepTween(tw0, word, 0.7, EASE_IN_OUT, 0.2);
+    alphaTo(twWord, word, 1);
+    xTo(twWord, word, DispoHelper::getOriginalLayoutPos(*word).x);
     const auto subject = subjectFor(seqWithPlotLine);
-    auto tw = seqTween(1, subject, 0.7, EASE_IN_OUT, 0.2);
-    xTo(*tw, subject, DispoHelper::getOriginalLayoutPos(*character).x);
-    tw->onComplete(call(&Cursive::seq3));
+    auto& tw = stepTween(tw1, subject, 0.7, EASE_IN_OUT, 0.2);
+    xTo(tw, subject, DispoHelper::getOriginalLayoutPos(*character).x);
+    tw.onComplete(then(&Cursive::seq3));
 }
 
 void Cursive::seq3() {
     killSeqTweens();
     if (moduleHasAnim && sprite) {
-        queueFeature();
-        seqDelayThen(AnimHelper::animExists(*sprite, "feature") ? 4 : 3, &Cursive::seq4);
+        SceneKit::queueLetterFeature(*sprite);
+        stepDelay(seqDelay, AnimHelper::animExists(*sprite, "feature") ? 4 : 3, &Cursive::seq4);
         return;
     }
-    seqDelayThen(isShape() ? 0.1 : 1.5, &Cursive::seq4);
+    stepDelay(seqDelay, isShape() ? 0.1 : 1.5, &Cursive::seq4);
 }
 
 void Cursive::seq4() {
@@ -967,13 +902,13 @@ void Cursive::seq4() {
         seq5();
         return;
     }
-    auto twWord = seqTween(0, word, 0.5, EASE_IN_OUT, 0.3);
-    alphaTo(*twWord, word, 0);
-    xTo(*twWord, word, W() / 2 + wordStartX_);
+    auto& twWord = stepTween(tw0, word, 0.5, EASE_IN_OUT, 0.3);
+    alphaTo(twWord, word, 0);
+    xTo(twWord, word, W() / 2 + wordStartX_);
     const auto subject = subjectFor(seqWithPlotLine);
-    auto tw = seqTween(1, subject, 0.5, EASE_IN_OUT, 0.3);
-    xTo(*tw, subject, W() / 2);
-    tw->onComplete(call(&Cursive::seq5));
+    auto& tw = stepTween(tw1, subject, 0.5, EASE_IN_OUT, 0.3);
+    xTo(tw, subject, W() / 2);
+    tw.onComplete(then(&Cursive::seq5));
 }
 
 void Cursive::seq5() {
@@ -981,27 +916,27 @@ void Cursive::seq5() {
     if (word) word->setVisible(false);
     if (sprite) exitLetterAnim();
     if (seqWithPlotLine) {
-        auto tw = seqTween(0, drawCanvas, 0.6, EASE_IN_OUT, 0.2);
+        auto& tw = stepTween(tw0, drawCanvas, 0.6, EASE_IN_OUT, 0.2);
         if (exitToMenuAfterNextPlotLineSeq) {
-            yTo(*tw, drawCanvas, CursiveMenu::txtYForMod(*module));
-            tw->onComplete(call(&Cursive::exitToMenuOnPlotCompletion));
+            yTo(tw, drawCanvas, CursiveMenu::txtYForMod(*module));
+            tw.onComplete(then(&Cursive::exitToMenuOnPlotCompletion));
             return;
         }
-        scaleTo(*tw, drawCanvas, 1);
-        yTo(*tw, drawCanvas, cy());
-        tw->onComplete(call(&Cursive::onSeqComplete));
+        scaleTo(tw, drawCanvas, 1);
+        yTo(tw, drawCanvas, cy());
+        tw.onComplete(then(&Cursive::onSeqComplete));
         return;
     }
-    auto tw = seqTween(0, character, 0.6, EASE_IN_OUT, 0.2);
-    scaleTo(*tw, character, 1 / guideToCharScale);
-    yTo(*tw, character, cy());
+    auto& tw = stepTween(tw0, character, 0.6, EASE_IN_OUT, 0.2);
+    scaleTo(tw, character, 1 / guideToCharScale);
+    yTo(tw, character, cy());
     guide->setVisible(true);
     guide->setAlpha(0);
     guide->setScale(smallGuideScale);
-    auto twGuide = seqTween(1, guide, 0.6, EASE_IN_OUT, 0.2);
-    scaleTo(*twGuide, guide, 1);
-    yTo(*twGuide, guide, cy());
-    seqCrossfade(2, guide, character, 0.6, 0.2)->onComplete(call(&Cursive::onSeqComplete));
+    auto& twGuide = stepTween(tw1, guide, 0.6, EASE_IN_OUT, 0.2);
+    scaleTo(twGuide, guide, 1);
+    yTo(twGuide, guide, cy());
+    seqCrossfade(guide, character, 0.6, 0.2).onComplete(then(&Cursive::onSeqComplete));
 }
 
 void Cursive::onSeqComplete() {
@@ -1051,48 +986,11 @@ double Cursive::wordBtmY(bool hasAnim, double h) {
 void Cursive::spawnLetterAnim() {
     removeLetterAnim();
     const std::string& K = module->key;
-    sprite = AnimHelper::spawnAnim(K, *assets, atlasName());
-    auto weak = weakSelf<Cursive>();
-    animEventListener_ = sprite->state().addEventListener(
-        "sfx", [weak](const skeleton::TrackEntry&, const skeleton::Event& e) {
-            auto self = weak.lock();
-            if (!self || self->disposed()) return;
-            const double n = e.floatValue != 0 ? e.floatValue : e.intValue;
-            self->onAnimEvent(e.stringValue, n);
-        });
-    const auto placing = assets->getTextureNamesMatching("^anim-" + K + "-.*$");
-    if (!placing.empty()) AnimHelper::positionSkelBySlotToTx(*sprite, placing.front());
-    const double y0 = sprite->y();
-    sprite->setY(y0 - ANIM_BOUNDS_HEIGHT * f());
-    addChild(sprite);
-    animTween(0.4, display::Transitions::EASE_OUT, 0.4, y0);
-    auto& state = sprite->state();
-    state.addAnimation(0, "idle", true);
-    if (AnimHelper::animExists(*sprite, "add"))
-        state.addAnimation(1, "add", true);
-    else if (AnimHelper::animExists(*sprite, "add_idle"))
-        state.addAnimation(1, "add_idle", true);
-    display::Juggler::main().add(sprite);
-    playIfExists(K + "-bg", 0, ANIM_VOLUME_FACTOR);
-}
-
-void Cursive::onAnimEvent(const std::string& soundName, double number) {
-    if (soundName.empty()) return;
-    AudioMan::ref().playSFX(soundName, assets.get(),
-                            ANIM_VOLUME_FACTOR * (number != 0 ? number : 1));
-}
-
-void Cursive::queueFeature() {
-    const auto has = [this](const char* name) { return AnimHelper::animExists(*sprite, name); };
-    if (!has("feature")) return;
-    auto& state = sprite->state();
-    if (has("add_idle") && !has("add_feature")) state.addEmptyAnimation(1, 0.5f, 3.5f);
-    if (has("add_feature")) {
-        if (has("add_idle")) state.setMixByName("add_idle", "add_feature", 0.5f);
-        state.addAnimation(1, "add_feature", false, 3.5f);
-    }
-    state.setMixByName("idle", "feature", 0.5f);
-    state.addAnimation(0, "feature", false, 3.5f);
+    const auto anim = SceneKit::spawnLetterAnim(*this, K, atlasName());
+    sprite = anim.sprite;
+    animEventListener_ = anim.soundListener;
+    animTween(0.4, display::Transitions::EASE_OUT, 0.4, anim.restY);
+    SceneKit::playLetterAnim(sprite, *assets, K);
 }
 
 void Cursive::exitLetterAnim() {
@@ -1111,12 +1009,8 @@ void Cursive::animTween(double dur, const char* easing, double delay, double y) 
 
 void Cursive::removeLetterAnim() {
     stopClocked(twAnim);
-    if (!sprite) return;
-    sprite->state().removeListener(animEventListener_);
+    SceneKit::removeLetterAnim(sprite, animEventListener_);
     animEventListener_ = 0;
-    display::Juggler::main().remove(sprite);
-    sprite->removeFromParent(true);
-    sprite.reset();
 }
 
 // Outro ---------------------------------------------------------------------------------------
@@ -1124,16 +1018,16 @@ void Cursive::removeLetterAnim() {
 void Cursive::outSeq0() {
     killSeqTweens();
     exitToMenuAfterNextPlotLineSeq = true;
-    auto tw = seqTween(0, guide, 0.3, display::Transitions::LINEAR, 0.5);
-    alphaTo(*tw, guide, 0);
-    tw->onComplete(call(&Cursive::outSeq1));
+    auto& tw = stepTween(tw0, guide, 0.3, display::Transitions::LINEAR, 0.5);
+    alphaTo(tw, guide, 0);
+    tw.onComplete(then(&Cursive::outSeq1));
 }
 
 void Cursive::outSeq1() {
     killSeqTweens();
-    auto tw = seqTween(0, drawCanvas, 0.5, EASE_IN_OUT, 0.2);
-    scaleTo(*tw, drawCanvas, smallGuideScale);
-    tw->onComplete(call(&Cursive::outSeq2));
+    auto& tw = stepTween(tw0, drawCanvas, 0.5, EASE_IN_OUT, 0.2);
+    scaleTo(tw, drawCanvas, smallGuideScale);
+    tw.onComplete(then(&Cursive::outSeq2));
 }
 
 void Cursive::outSeq2() {
@@ -1141,7 +1035,7 @@ void Cursive::outSeq2() {
     const int n = RandomSource::shared().nextInt(0, 3);
     AudioMan::ref().playSFX("general-positive-feedback-" + std::to_string(n) + "-" +
                             LangMan::ref().prefLangKeyOrRandom());
-    seqDelayThen(2, &Cursive::outSeq3);
+    stepDelay(seqDelay, 2, &Cursive::outSeq3);
 }
 
 void Cursive::outSeq3() {
@@ -1207,9 +1101,9 @@ void Cursive::cancelAnimateReplayPlotLoop() {
 void Cursive::restartDuringReplay() {
     cancelAnimateReplayPlotLoop();
     killSeqTweens(true);
-    auto tw = seqTween(0, drawCanvas, 0.7, display::Transitions::EASE_IN_BACK, 0);
-    scaleTo(*tw, drawCanvas, 0);
-    tw->onComplete(call(&Cursive::restartDuringReplayAfterStageCleared));
+    auto& tw = stepTween(tw0, drawCanvas, 0.7, display::Transitions::EASE_IN_BACK, 0);
+    scaleTo(tw, drawCanvas, 0);
+    tw.onComplete(then(&Cursive::restartDuringReplayAfterStageCleared));
     showReplayBtn(false);
 }
 
@@ -1224,9 +1118,9 @@ void Cursive::restartDuringReplayAfterStageCleared() {
     drawCanvas->setVisible(true);
     drawCanvas->setAlpha(1);
     drawCanvas->setPosition(cx(), cy());
-    auto tw = seqTween(0, guide, 0.5, display::Transitions::EASE_IN_BACK, 0);
-    alphaTo(*tw, guide, 1);
-    tw->onComplete(call(&Cursive::goRestartDuringReplay));
+    auto& tw = stepTween(tw0, guide, 0.5, display::Transitions::EASE_IN_BACK, 0);
+    alphaTo(tw, guide, 1);
+    tw.onComplete(then(&Cursive::goRestartDuringReplay));
 }
 
 void Cursive::goRestartDuringReplay() {

@@ -3,6 +3,7 @@
 #include "app/models/ConfigData.hpp"
 #include "app/utils/Point.hpp"
 #include "content/scenes/GuideDots.hpp"
+#include "content/scenes/MenuHandOver.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -20,7 +21,6 @@ namespace testsupport {
 class SceneProbe;
 }
 namespace display {
-class DelayedCall;
 class DisplayObject;
 class MeshBatch;
 class TouchEvent;
@@ -152,35 +152,33 @@ private:
     using TweenPtr = std::shared_ptr<display::Tween>;
 
     // Set-up, hand-over and exits.
+    explicit Cursive(std::shared_ptr<CursiveModule> mod);
     static std::shared_ptr<CursiveModule> moduleFor(const ConfigData& configData);
     void enqueueAssets();
     void build() override;
     void buildPictures();
     void buildButtons();
-    void hideWhatTheMenuFlies();
-    void layBgPattern();
+    // The corner buttons and the picture that the menu flies in.
+    MenuHandOver::Objects menuFlown() const;
     std::shared_ptr<Btn> addButton(const std::string& name, double x, double y);
     void onTriggered(display::Event& event);
-    void onUiBtnStateChange(Btn& btn);
+    static void onUiBtnStateChange(Btn& btn);
     void listenForBackBtn(bool listen);
     bool onNativeAppKeyDown();
     void goBack();
     void goHome();
     void onCursiveComplete();
     void exitToMenuOnPlotCompletion();
-    void handOverToMenu();
-    void moveToOverlay(const std::shared_ptr<display::DisplayObject>& object);
+    void flyDrawingToMenu();
     void stopEverything();
     std::string atlasName() const;
     bool isShape() const;
 
     // Letter animation.
     void spawnLetterAnim();
-    void queueFeature();
     void exitLetterAnim();
     void animTween(double dur, const char* easing, double delay, double y);
     void removeLetterAnim();
-    void onAnimEvent(const std::string& soundName, double number);
 
     // Guide dots.
     void initCursive();
@@ -242,12 +240,10 @@ private:
     void showReplayBtn(bool show, double delay = 0);
     void killReplayBtnTween();
     void killSeqTweens(bool killAnim = false);
-    TweenPtr seqTween(int slot, const std::shared_ptr<display::DisplayObject>& target, double dur,
-                      const char* easing, double delay);
-    TweenPtr seqCrossfade(int slot, const std::shared_ptr<display::DisplayObject>& in,
-                          const std::shared_ptr<display::DisplayObject>& out, double dur,
-                          double delay);
-    void seqDelayThen(double delay, void (Cursive::*step)());
+    // The incoming picture fades in over the first half, the outgoing out over the second.
+    display::Tween& seqCrossfade(const std::shared_ptr<display::DisplayObject>& in,
+                                 const std::shared_ptr<display::DisplayObject>& out, double dur,
+                                 double delay);
     void playName(double delay);
     void playIfExists(const std::string& sound, double delay, double volume = 1);
     double charWidthScaleFor(const display::DisplayObject& target, double targetScale) const;
@@ -255,8 +251,6 @@ private:
     // The drawing canvas in drawing mode, else the letter picture.
     std::shared_ptr<display::DisplayObject> subjectFor(bool withPlotLine) const;
     bool hasDrawing() const;
-    // A call of a step that does nothing once the scene is gone.
-    std::function<void()> call(void (Cursive::*step)());
 
     display::ListenerId triggerListener_ = 0;
     display::ListenerId touchListener_ = 0;
@@ -274,8 +268,7 @@ private:
     bool dotAllOutMode = false;
     TweenPtr twRestart, twDotHint, replayBtnTw;
     int dotHintMod = 1;
-    TweenPtr tw0, tw1, tw2, tw3, twAnim;
-    std::shared_ptr<display::DelayedCall> seqDelay;
+    TweenPtr twAnim;
     double replayPlotTime = 0;
     double replayPlotDelay = 0;
     bool isFirstReplayPlotLoop = true;

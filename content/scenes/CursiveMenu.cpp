@@ -1,4 +1,5 @@
 #include "content/scenes/CursiveMenu.hpp"
+#include "content/scenes/SceneKit.hpp"
 
 #include "app/ads/AdMan.hpp"
 #include "app/core/AssetMan.hpp"
@@ -13,7 +14,6 @@
 #include "app/models/SceneTrans.hpp"
 #include "app/sprites/ConstantHolder.hpp"
 #include "app/utils/MathsUtils.hpp"
-#include "app/utils/RandomSource.hpp"
 #include "content/Config.hpp"
 #include "content/Scenes.hpp"
 #include "content/managers/AppMan.hpp"
@@ -51,12 +51,7 @@ ConfigData startConfig(const ConfigData& configData) {
     return {{KEY_ACT, AppMan::ACT_KEY_ALPHABET_TRACE_CONSONANTS}, {KEY_PAGE_INDEX, 0}};
 }
 
-std::optional<std::string> textField(const ConfigData& configData, const std::string& key) {
-    if (!configData.is_object()) return std::nullopt;
-    auto it = configData.find(key);
-    if (it == configData.end() || !it->is_string()) return std::nullopt;
-    return it->get<std::string>();
-}
+using SceneKit::textField;
 
 std::shared_ptr<Activity> activityOf(const ConfigData& configData) {
     auto key = textField(configData, KEY_ACT);
@@ -218,9 +213,7 @@ void CursiveMenu::buildText(int i, const Module& module) {
 std::shared_ptr<Btn> CursiveMenu::addCornerBtn(const std::string& name, double x, double y) {
     auto btn = std::make_shared<Btn>(name, DispoHelper::AssetMans{assets.get()});
     btn->setPosition(MathsUtils::round(x), MathsUtils::round(y));
-    btn->onStateChangeCallback = [](Btn& b) {
-        b.setScale(b.state() == display::ButtonState::DOWN ? AppTheme::BTN_DOWN_SCALE : 1);
-    };
+    btn->onStateChangeCallback = SceneKit::scaleWithPress;
     DispoHelper::savePos(*btn);
     addChild(btn);
     return btn;
@@ -250,15 +243,7 @@ void CursiveMenu::hideHandedOver() {
 }
 
 void CursiveMenu::layBgPattern() {
-    auto names = assets->getTextureNamesMatching("^common-bg-pattern-");
-    if (names.empty())
-        throw std::runtime_error("No background pattern in atlas `" + pageAtlasName() + "`");
-    const std::string& name =
-        names[size_t(RandomSource::shared().nextInt(0, int(names.size()) - 1))];
-    auto pattern = std::make_shared<Img>(name, DispoHelper::AssetMans{assets.get()});
-    pattern->setColor(activity->bgPattternCol);
-    AppMan::ref().makeBgPattern(*this, pattern, assets.get(), BG_PATTERN_GRID, 0,
-                                AppMan::rotRangeForBgPattern(name));
+    SceneKit::layBgPattern(*this, *assets, activity->bgPattternCol, pageAtlasName());
 }
 
 // Arrival --------------------------------------------------------------------------------------
@@ -281,10 +266,8 @@ void CursiveMenu::setUpArrowFades() {
     onArriveFadeInNext = nextPageEnabled && !heldNext;
     if (!(onArriveFadeOutPrev || onArriveFadeInPrev || onArriveFadeOutNext || onArriveFadeInNext))
         return;
-    auto weak = weakSelf<CursiveMenu>();
-    progressListener_ = Navi::ref().addTransitionProgressListener([weak](double t) {
-        if (auto self = weak.lock()) self->onTransitionProgress(t);
-    });
+    progressListener_ = Navi::ref().addTransitionProgressListener(guarded<CursiveMenu, double>(
+        [](CursiveMenu& self, double t) { self.onTransitionProgress(t); }));
 }
 
 void CursiveMenu::onTransitionProgress(double t) {
@@ -365,13 +348,10 @@ void CursiveMenu::openBadgeAttain() {
 }
 
 void CursiveMenu::startAutoPan() {
-    auto weak = weakSelf<CursiveMenu>();
     const int step = autoMoveOnStep;
     autoPanDelay = display::Juggler::main().delayedCall(
-        [weak, step] {
-            if (auto self = weak.lock()) self->turnPage(step);
-        },
-        AUTO_PAN_DELAY, weak.lock());
+        guarded<CursiveMenu>([step](CursiveMenu& self) { self.turnPage(step); }), AUTO_PAN_DELAY,
+        sharedPtr());
 }
 
 void CursiveMenu::cancelAutoPan() {

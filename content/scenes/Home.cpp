@@ -1,4 +1,5 @@
 #include "content/scenes/Home.hpp"
+#include "content/scenes/SceneKit.hpp"
 
 #include "app/ads/AdMan.hpp"
 #include "app/core/AssetMan.hpp"
@@ -21,7 +22,6 @@
 #include "content/sprites/PageScroll.hpp"
 #include "content/sprites/Treasure.hpp"
 #include "content/themes/AppTheme.hpp"
-#include "platform/display/ButtonState.hpp"
 #include "platform/display/TouchEvent.hpp"
 
 namespace {
@@ -42,16 +42,11 @@ const std::vector<DispoHelper::NameFilter> HOME_EXCLUDES = {
     "-bg-pattern$", "^home-parent-gate-dot$", "^home-card-icon-[0-9]+$",
     "^(home-page-bg|home-page-lines|home-page-side|home-page-shadow)$", "^home-star-[01]$"};
 
-std::optional<std::string> stringField(const ConfigData& data, const char* field) {
-    if (!data.is_object() || !data.contains(field) || !data[field].is_string()) return std::nullopt;
-    return data[field].get<std::string>();
-}
-
 } // namespace
 
 Home::Home(const ConfigData& configData)
     : Scene(Scenes::SCENE_HOME, BG_COL),
-      selectActivityKey(stringField(configData, "selectActivityKey")) {}
+      selectActivityKey(SceneKit::textField(configData, "selectActivityKey")) {}
 
 Home::~Home() = default;
 
@@ -89,20 +84,15 @@ void Home::placeCornerButtons() {
         return;
     }
     for (const auto& btn : {settings, info}) {
-        btn->onStateChangeCallback = [](Btn& b) {
-            b.setScale(b.state() == display::ButtonState::DOWN ? AppTheme::BTN_DOWN_SCALE : 1);
-        };
+        btn->onStateChangeCallback = SceneKit::scaleWithPress;
     }
 }
 
 void Home::addHoldLocks(const std::vector<std::shared_ptr<Btn>>& btns) {
-    auto weak = weakSelf<Home>();
-    auto opener = [weak](bool behindGate) {
-        return [weak, behindGate](HoldLock& lock) {
-            auto self = weak.lock();
-            if (self && !self->disposed() && lock.btn)
-                self->openCornerScene(lock.btn->name(), behindGate);
-        };
+    auto opener = [this](bool behindGate) {
+        return guarded<Home, HoldLock&>([behindGate](Home& self, HoldLock& lock) {
+            if (lock.btn) self.openCornerScene(lock.btn->name(), behindGate);
+        });
     };
     for (const auto& btn : btns) {
         auto dot = std::make_shared<Img>(HOLD_LOCK_DOT, DispoHelper::AssetMans{assets.get()});

@@ -97,15 +97,10 @@ void LangGate::cycleNextLang() {
     twLangOut->animate(shown, &display::DisplayObject::alpha, &display::DisplayObject::setAlpha, 0)
         .setDelay(LANG_CYCLE_HOLD_DUR);
     twLangIn = clock.tween(coming, LANG_CYCLE_FADE_DUR);
-    auto weak = weakSelf<LangGate>();
     twLangIn->animate(coming, &display::DisplayObject::alpha, &display::DisplayObject::setAlpha, 1)
         .setDelay(LANG_CYCLE_HOLD_DUR)
-        .onStart([weak, next] {
-            if (auto self = weak.lock()) self->langIndex = next;
-        })
-        .onComplete([weak] {
-            if (auto self = weak.lock(); self && !self->disposed()) self->cycleNextLang();
-        });
+        .onStart(guarded<LangGate>([next](LangGate& self) { self.langIndex = next; }))
+        .onComplete(then(&LangGate::cycleNextLang));
 }
 
 void LangGate::stopCycle() {

@@ -1,4 +1,5 @@
 #include "content/scenes/Settings.hpp"
+#include "content/scenes/SceneKit.hpp"
 
 #include "app/core/AssetMan.hpp"
 #include "app/core/Navi.hpp"
@@ -14,7 +15,6 @@
 #include "content/managers/LangMan.hpp"
 #include "content/sprites/TabBtn.hpp"
 #include "content/themes/AppTheme.hpp"
-#include "platform/display/ButtonState.hpp"
 #include "platform/display/Juggler.hpp"
 #include "platform/display/Quad.hpp"
 #include "platform/display/Transitions.hpp"
@@ -106,9 +106,7 @@ void Settings::setUpCloseBtn(Btn& close) {
     close.setX(MathsUtils::round(Scaler::stageW - close.width() / 2 - gap));
     close.setY(MathsUtils::round(close.height() / 2 + gap));
     DispoHelper::savePos(close);
-    close.onStateChangeCallback = [](Btn& b) {
-        b.setScale(b.state() == display::ButtonState::DOWN ? AppTheme::BTN_DOWN_SCALE : 1);
-    };
+    close.onStateChangeCallback = SceneKit::scaleWithPress;
 }
 
 void Settings::makeBackground(Scene& screen, const std::string& patternTx, AssetMan* assets,
@@ -286,15 +284,14 @@ void Settings::confirmReset() {
     std::vector<ui::AlertButton> buttons = {
         ui::AlertButton(lang.localString("cancel")),
         ui::AlertButton(lang.localString("reset"), true, std::string(RESET_SLUG))};
-    auto weak = weakSelf<Settings>();
     auto shown = ui::Alert::show(lang.localString("are_you_sure"),
                                  lang.localString("all_progress_will_be_lost"), std::move(buttons),
-                                 [weak](const ui::AlertButton& chosen) {
-                                     auto self = weak.lock();
-                                     const auto* slug = std::any_cast<std::string>(&chosen.data);
-                                     if (self && !self->disposed() && slug && *slug == RESET_SLUG)
-                                         self->resetProgress();
-                                 });
+                                 guarded<Settings, const ui::AlertButton&>(
+                                     [](Settings& self, const ui::AlertButton& chosen) {
+                                         const auto* slug =
+                                             std::any_cast<std::string>(&chosen.data);
+                                         if (slug && *slug == RESET_SLUG) self.resetProgress();
+                                     }));
     // An answer never outlives the screen.
     shown->setOwner(shared_from_this());
     alert = shown;

@@ -22,10 +22,9 @@ Setup::Setup(const ConfigData&)
 void Setup::onAddedToStage() {
     Scene::onAddedToStage();
     AppTheme::ref().setLangKey(LangMan::ref().prefLangKey().value_or(""));
-    std::weak_ptr<int> alive = alive_;
-    AssetPool::ref().initialLoad([this, alive](double ratio) {
-        if (!alive.expired()) onPoolProgress(ratio);
-    });
+    // The pool's progress may come after the scene has gone.
+    AssetPool::ref().initialLoad(
+        guarded<Setup, double>([](Setup& self, double ratio) { self.onPoolProgress(ratio); }));
 }
 
 void Setup::onPoolProgress(double ratio) {

@@ -19,6 +19,4 @@ private:
     static SceneClass firstScene();
 
     bool poolLoaded_ = false;
-    // Expires with the scene: the pool's progress may come after it has gone.
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

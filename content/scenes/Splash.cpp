@@ -110,16 +110,14 @@ void Splash::onDidArrive(bool fromModal) {
 
 void Splash::fadeCover() {
     if (!q) return;
-    auto weak = weakSelf<Splash>();
     display::Juggler::main()
         .tween(q, AppTheme::SCENE_TRANSITION_DURATION_PAN, display::Transitions::EASE_OUT)
         ->animate(q, &display::DisplayObject::alpha, &display::DisplayObject::setAlpha, 0)
-        .onComplete([weak] {
-            auto self = weak.lock();
-            if (!self || !self->q) return;
-            self->q->removeFromParent(true);
-            self->q.reset();
-        });
+        .onComplete(guarded<Splash>([](Splash& self) {
+            if (!self.q) return;
+            self.q->removeFromParent(true);
+            self.q.reset();
+        }));
 }
 
 void Splash::startAnims() {
@@ -127,24 +125,16 @@ void Splash::startAnims() {
     phanty->state().setAnimation(0, "main", false);
     phanty->state().addAnimation(1, "add", true);
     display::Juggler::main().add(phanty);
-    auto weak = weakSelf<Splash>();
-    revealTitleDelay = display::Juggler::main().delayedCall(
-        [weak] {
-            if (auto self = weak.lock()) self->revealTitle();
-        },
-        REVEAL_TITLE_DELAY, weak.lock());
+    revealTitleDelay = display::Juggler::main().delayedCall(then(&Splash::revealTitle),
+                                                            REVEAL_TITLE_DELAY, sharedPtr());
 }
 
 void Splash::revealTitle() {
     title->setVisible(true);
     title->state().setAnimation(0, "in", false);
     display::Juggler::main().add(title);
-    auto weak = weakSelf<Splash>();
-    revealSubtitleDelay = display::Juggler::main().delayedCall(
-        [weak] {
-            if (auto self = weak.lock()) self->revealSubtitle();
-        },
-        REVEAL_SUBTITLE_DELAY, weak.lock());
+    revealSubtitleDelay = display::Juggler::main().delayedCall(then(&Splash::revealSubtitle),
+                                                               REVEAL_SUBTITLE_DELAY, sharedPtr());
     // The title's first pose shows in this very frame.
     display::Juggler::main().advanceTime(FRAME);
     AudioMan::ref().playSFX("welcome", assets.get(), 1, WELCOME_DELAY);
@@ -187,11 +177,7 @@ void Splash::stopWaiting() {
 }
 
 void Splash::moveOn() {
-    auto weak = weakSelf<Splash>();
-    int answer = AdMan::ref().presentConsentFormIfRequired([weak] {
-        auto self = weak.lock();
-        if (self && !self->disposed()) self->moveOnActual();
-    });
+    int answer = AdMan::ref().presentConsentFormIfRequired(then(&Splash::moveOnActual));
     if (answer != 1) moveOnActual();
 }
 

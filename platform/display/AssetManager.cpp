@@ -446,6 +446,7 @@ void AssetManager::addSound(const std::string& name, std::shared_ptr<runtime::So
 }
 
 void AssetManager::purge() {
+    beforePurge();
     loading_.reset();
     queue_.clear();
     textures_.clear();

@@ -61,7 +61,8 @@ public:
     void addObject(const std::string& name, std::shared_ptr<const nlohmann::json> object);
     void addSound(const std::string& name, std::shared_ptr<runtime::Sound> sound);
 
-    // Releases everything held and stops a running load.
+    // Releases everything held and stops a running load, after beforePurge(). Not virtual:
+    // a subclass adds to it through the hook, so no purge can skip what the subclass adds.
     void purge();
 
     const std::vector<std::string>& errors() const { return errors_; }
@@ -81,6 +82,10 @@ public:
     // In a window a picture goes up this many bytes of pixels at a time, between which the
     // frame's time is checked.
     static constexpr std::uintmax_t BAND_BYTES = 1024 * 1024;
+
+protected:
+    // What a subclass must do before every purge.
+    virtual void beforePurge() {}
 
 private:
     struct Item {

@@ -126,7 +126,8 @@ public:
     static const auto& songPos(const Combo& s) { return s.songPos; }
     static const auto& totCharPairs(const Combo& s) { return s.totCharPairs; }
     static const auto& totalLines(const Combo& s) { return s.totalLines; }
-    static const auto& tw(const Combo& s) { return s.tw; }
+    // The tween in the slot that leads the pair's steps, or null.
+    static std::shared_ptr<display::Tween> tw0(const Combo& s) { return s.stepTweenIn("tw0"); }
     // Straight to a given pair.
     static void setPairIndex(Combo& s, int index) { s.pairIndex = index; }
     // The song played on a channel the test drives.

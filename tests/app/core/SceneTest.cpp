@@ -49,7 +49,12 @@ public:
         calls.push_back(zone.key + " trigger " + std::to_string(zone.dragInput));
     }
     using Scene::ready;
+    using Scene::stepDelay;
+    using Scene::stepTween;
+    using Scene::stepTweenIn;
     using Scene::stopBackKey;
+    using Scene::stopStep;
+    void step() { calls.push_back("step"); }
     int backKeys = 0;
     void takeBackKey() {
         listenForBackKey<ZonedScene>([](ZonedScene& self) { return ++self.backKeys, true; });
@@ -209,6 +214,45 @@ TEST_F(SceneTest, DisposeTakesOffTheClockAllThatTheSceneShowsAndOnlyThat) {
     scene->dispose();
     EXPECT_EQ(clock.size(), 1u);
     EXPECT_TRUE(clock.contains(kept));
+}
+
+TEST_F(SceneTest, AStepSlotHoldsOneStepAndThenRunsTheNext) {
+    auto& clock = display::Juggler::main();
+    auto& first = scene->stepTween("tw0", scene, 0.5);
+    first.onComplete(scene->then(&ZonedScene::step));
+    auto firstPtr = scene->stepTweenIn("tw0");
+    scene->stepTween("tw0", scene, 0.2).onComplete(scene->then(&ZonedScene::step));
+    EXPECT_FALSE(clock.contains(firstPtr)); // replaced, never completes
+    scene->stepDelay("wait", 0.3, &ZonedScene::step);
+    scene->stepDelay("other", 0.3, [&] { scene->calls.push_back("other"); });
+    scene->stopStep("other");
+    clock.advanceTime(0.25);
+    EXPECT_EQ(scene->calls, std::vector<std::string>{"step"});
+    clock.advanceTime(0.5);
+    EXPECT_EQ(scene->calls, (std::vector<std::string>{"step", "step"}));
+    EXPECT_FALSE(scene->stepTweenIn("wait")); // a delayed step is no tween
+}
+
+TEST_F(SceneTest, ADeferredStepDoesNothingOnceTheSceneIsDisposedOrGone) {
+    auto& clock = display::Juggler::main();
+    auto later = scene->then(&ZonedScene::step);
+    auto withProgress = scene->guarded<ZonedScene, double>(
+        [](ZonedScene& self, double p) { self.calls.push_back(std::to_string(p)); });
+    withProgress(0.5);
+    EXPECT_EQ(scene->calls.size(), 1u);
+    scene->stepDelay("wait", 0.1, &ZonedScene::step);
+    scene->stepTween("tw0", scene, 0.1).onComplete(later);
+    const auto before = clock.size();
+    scene->dispose();
+    EXPECT_EQ(clock.size(), before - 2); // both slots are off the clock
+    later();
+    withProgress(1);
+    EXPECT_EQ(scene->calls.size(), 1u);
+
+    auto gone = std::make_shared<ZonedScene>();
+    auto orphan = gone->then(&ZonedScene::step);
+    gone.reset();
+    orphan(); // the scene is gone: nothing to call
 }
 
 TEST_F(SceneTest, TheBackKeyReachesTheSceneUntilItStopsOrIsDisposed) {

@@ -167,6 +167,12 @@ TEST_F(AudioManTest, PurgeCancelsOnlyItsOwnManagersDelayedSounds) {
     EXPECT_EQ(audio.purgeQueuedSoundsForAssets(*sceneA), 0);
     sceneB->purge(); // the scene leaving
     EXPECT_FALSE(audio.isSoundQueued("b"));
+    // Through the platform's manager type, as generic code holds it.
+    addSound(*sceneB, "b", 200);
+    audio.playSFX("b", sceneB.get(), 1, 0.3);
+    ASSERT_TRUE(audio.isSoundQueued("b"));
+    static_cast<display::AssetManager&>(*sceneB).purge();
+    EXPECT_FALSE(audio.isSoundQueued("b"));
     tick(0.35);
     EXPECT_FALSE(audio.isSoundPlaying("a"));
     EXPECT_TRUE(audio.isSoundPlaying("tada")); // the pool's outlive the scene

@@ -619,43 +619,6 @@ TEST(ClozeIntro, AnIncompleteWordTurnsFromTheGuideToTheBrushColourAsItSettles) {
 
 namespace {
 
-// The pack's assets with every atlas stripped of its background patterns.
-std::string assetsWithoutPatterns() {
-    namespace fs = std::filesystem;
-    const fs::path pack = testsupport::assetsDir();
-    const fs::path assets = fs::path(testsupport::freshTempDir("cloze-no-pattern")) / "assets";
-    fs::create_directories(assets / "textureatlases");
-    for (const auto& entry : fs::directory_iterator(pack))
-        if (entry.path().filename() != "textureatlases")
-            fs::create_symlink(entry.path(), assets / entry.path().filename());
-    for (const auto& entry : fs::directory_iterator(pack / "textureatlases")) {
-        const std::string name = entry.path().filename().string();
-        const fs::path to = assets / "textureatlases" / name;
-        if (!name.ends_with(".xml")) {
-            fs::create_symlink(entry.path(), to);
-            continue;
-        }
-        std::ifstream in(entry.path());
-        std::ofstream out(to);
-        for (std::string line; std::getline(in, line);)
-            if (line.find("common-bg-pattern-") == std::string::npos) out << line << "\n";
-    }
-    return assets.string();
-}
-
-TEST(ClozeConfig, AnAtlasWithoutABackgroundPatternIsAWiringError) {
-    AppRun app("", withMenu({"--assets", assetsWithoutPatterns()}));
-    app.standIn(Scenes::SCENE_CURSIVE_MENU);
-    ASSERT_TRUE(app.runUntilArrived("CursiveMenu", 20));
-    Navi::ref().openScene(Scenes::SCENE_CLOZE, false, nullptr, ConfigData{{"modKey", "z03"}});
-    try {
-        app.runUntil([] { return false; }, 20);
-        ADD_FAILURE() << "built without a pattern";
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()), "cloze-z03: no common-bg-pattern- texture");
-    }
-}
-
 TEST(ClozeConfig, AModuleKeyThatNamesNoWordRaisesItsError) {
     AppRun app("", withMenu({}));
     app.standIn(Scenes::SCENE_CURSIVE_MENU);

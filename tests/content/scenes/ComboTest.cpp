@@ -219,8 +219,8 @@ TEST(Combo, ATapFliesRightAtTheLeastSpeedAndSettlesOnItsFirstHit) {
     EXPECT_TRUE(AudioMan::ref().isSoundPlaying("combo-wall-hit"));
     EXPECT_FALSE(SceneProbe::charA(c)->visible());
     EXPECT_TRUE(SceneProbe::charC(c)->visible());
-    ASSERT_TRUE(SceneProbe::tw(c)[0]);
-    EXPECT_NEAR(SceneProbe::tw(c)[0]->totalTime(), 2.2 * (hitAt - released), 2.2 * 2 * FRAME);
+    ASSERT_TRUE(SceneProbe::tw0(c));
+    EXPECT_NEAR(SceneProbe::tw0(c)->totalTime(), 2.2 * (hitAt - released), 2.2 * 2 * FRAME);
     // The letter settles in the middle, then the equation is laid out about it.
     ASSERT_TRUE(run.app.runUntil([&] { return SceneProbe::charA(c)->visible(); }, 4));
     EXPECT_EQ(SceneProbe::charC(c)->x(), 512);
@@ -257,7 +257,7 @@ TEST(Combo, BouncesHalveTheSpeedUntilTheJoinedLetterSettles) {
         std::vector<double> rebounds, hitTimes;
         int mergedAt = -1;
         double t = 0, lastHit = 0;
-        while (!SceneProbe::tw(c)[0] && t < 10) {
+        while (!SceneProbe::tw0(c) && t < 10) {
             const double before = SceneProbe::fireVelX(c);
             c.loop(FRAME);
             t += FRAME;
@@ -270,10 +270,10 @@ TEST(Combo, BouncesHalveTheSpeedUntilTheJoinedLetterSettles) {
         }
         EXPECT_EQ(rebounds, f.rebounds) << f.name;
         EXPECT_EQ(mergedAt, f.mergedBeforeHit) << f.name;
-        ASSERT_TRUE(SceneProbe::tw(c)[0]) << f.name;
+        ASSERT_TRUE(SceneProbe::tw0(c)) << f.name;
         ASSERT_GE(hitTimes.size(), 2u);
         lastHit = hitTimes[hitTimes.size() - 2];
-        EXPECT_NEAR(SceneProbe::tw(c)[0]->totalTime(), 2.2 * (hitTimes.back() - lastHit), 1e-9)
+        EXPECT_NEAR(SceneProbe::tw0(c)->totalTime(), 2.2 * (hitTimes.back() - lastHit), 1e-9)
             << f.name;
     }
 }
@@ -339,8 +339,8 @@ TEST(Combo, TheEquationIsReadStepByStepEvenWhenAFramePassesSeveralMarks) {
     // The reading's counter runs for 4 s.
     ASSERT_TRUE(run.app.runUntil(
         [&] {
-            return SceneProbe::charA(c)->visible() && SceneProbe::tw(c)[0] &&
-                   SceneProbe::tw(c)[0]->totalTime() == 4;
+            return SceneProbe::charA(c)->visible() && SceneProbe::tw0(c) &&
+                   SceneProbe::tw0(c)->totalTime() == 4;
         },
         6));
     EXPECT_EQ(SceneProbe::revealBStep(c), 0u);
