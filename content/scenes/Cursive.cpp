@@ -549,7 +549,8 @@ void Cursive::onDrawingTouch(display::TouchEvent& event) {
     const auto loc = touch->getLocation(*this);
     const Point p{loc.x, loc.y};
     const int n = int(dots.size());
-    const auto window = CursiveTouchTest::candidateWindow(n, drawDotIndex, drawDotCheckIndex);
+    const auto window = CursiveTouchTest::candidateWindow(
+        n, drawDotIndex, drawDotCheckIndex, CursiveTouchTest::isClosed(dots, drawDotRad));
     const int choice = CursiveTouchTest::choose(dots, window, p, drawDotRad);
     if (choice < 0) {
         lastDrawPtWasValid = false;
