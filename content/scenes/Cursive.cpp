@@ -562,7 +562,10 @@ void Cursive::onDrawingTouch(display::TouchEvent& event) {
     checkOff(CursiveTouchTest::checkOffUpTo(dots, drawDotCheckIndex, drawDotIndex, p, drawDotRad,
                                             release));
     paintPoint(p, touch->phase == display::TouchPhase::Began);
-    if (drawDotCheckIndex == n - 1) onStrokeComplete();
+    if (drawDotCheckIndex < n - 1) return;
+    // The last dot is taken from a brush radius away: the paint runs on to the stroke's end.
+    paintPoint(dots.back(), false);
+    onStrokeComplete();
 }
 
 void Cursive::checkOff(int upTo) {

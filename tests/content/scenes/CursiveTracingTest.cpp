@@ -298,6 +298,23 @@ TEST(CursiveTracing, AClosedLoopIsTracedRoundNotTappedAway) {
     EXPECT_EQ(SceneProbe::drawDotCheckIndex(t.s()), n - 1);
 }
 
+TEST(CursiveTracing, AStrokeTakenFromABrushRadiusShortIsPaintedToItsEnd) {
+    Tracing t;
+    const double rho = SceneProbe::drawDotRad(t.s());
+    for (int i = 0; i < 4; ++i)
+        t.at(i == 0 ? Phase::Began : Phase::Moved, t.dot(i));
+    const Point shortOfEnd{t.dot(4).x - 0.9 * rho, t.dot(4).y};
+    t.at(Phase::Moved, shortOfEnd);
+    EXPECT_FALSE(SceneProbe::cursiveDrawingMode(t.s()));
+    const auto& pts = t.pts();
+    ASSERT_GE(pts.size(), 8u);
+    // The touch, then a band on to the end dot.
+    EXPECT_EQ(pts[pts.size() - 6].value, shortOfEnd.x);
+    EXPECT_TRUE(pts[pts.size() - 4].joinMarker);
+    EXPECT_EQ(pts[pts.size() - 2].value, t.dot(4).x);
+    EXPECT_EQ(pts.back().value, t.dot(4).y);
+}
+
 TEST(CursiveTracing, AShapesBrushIsFourFifthsOfALetters) {
     double letterRad = 0;
     {

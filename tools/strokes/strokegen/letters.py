@@ -37,7 +37,7 @@ def _dot_stroke(pt, depth, k, brush):
     radius = depth[int(round(pt[1])), int(round(pt[0]))]  # art points
     x, y = pt[0] / k, pt[1] / k
     loop = max(radius - 0.5 * brush, 27.0)
-    if radius <= 1.1 * brush or loop > radius - 4:
+    if radius <= brush - 1 or loop > radius - 4:
         return strokefile.dot_stroke((x, y))
     r = 2 * loop  # art pixels
     return strokefile.cubic_stroke([shapes.arc_pieces(x, y, r, r, 90, 360)])
