@@ -57,6 +57,7 @@ def trace_letter(key, text, contours, cfg):
     lines, paths = decompose.decompose(body, thinning.thin(body), band, w, rules)
     paths = arrange.arrange(lines, paths, dots, w, band, baseline, rules)
     paths = _reach_the_ends(paths, body, w, cfg["brushRadius"], rules)
+    paths = ends.into_corners(paths, body, w, cfg["brushRadius"])
     paths = _apply_overrides(paths, override)
     w_art = w / k
     depth = knots.depth(mask)
