@@ -163,15 +163,83 @@ def _cut_into(p, patch, brush, mask):
     return Path(pts, p.closed, p.a, p.b, p.kind, corners, via)
 
 
-def into_corners(paths, mask, w, brush, min_patch=30, max_turn=145):
+def _dense(p, step=2.0):
+    """p with points added along its long straight pieces, every `step` pixels."""
+    pts, index = [p.pts[0]], {0: 0}
+    for k, (a, b) in enumerate(zip(p.pts, p.pts[1:])):
+        n = int(math.dist(a, b) // step)
+        pts += [(a[0] + (b[0] - a[0]) * i / (n + 1), a[1] + (b[1] - a[1]) * i / (n + 1)) for i in range(1, n + 1)]
+        pts.append(b)
+        index[k + 1] = len(pts) - 1
+    return Path(pts, p.closed, p.a, p.b, p.kind, [index[c] for c in p.corners],
+                [(index[k], v) for k, v in p.via])
+
+
+def _centred(p, patch, depth, brush, reach=6):
+    """p with its points beside the patch moved onto the deepest ink within `reach` pixels
+    (the middle of an end that swells as wide as the brush), smoothed along the line."""
+    h, w = depth.shape
+    p = _dense(p)
+    near = [0 < j < len(p.pts) - 1 and min(math.dist(pt, q) for q in patch[::3]) <= brush + 6
+            for j, pt in enumerate(p.pts)]
+    moved = list(p.pts)
+    for j, pt in enumerate(p.pts):
+        if not near[j]:
+            continue
+        x0, y0 = int(pt[0]), int(pt[1])
+        best, at = -1.0, pt
+        for y in range(max(0, y0 - reach), min(h, y0 + reach + 1)):
+            for x in range(max(0, x0 - reach), min(w, x0 + reach + 1)):
+                if depth[y, x] > best or (depth[y, x] == best and math.dist((x + 0.5, y + 0.5), pt) < math.dist(at, pt)):
+                    best, at = depth[y, x], (x + 0.5, y + 0.5)
+        moved[j] = at
+    out = []
+    for j in range(len(moved)):
+        if not near[j]:
+            out.append(moved[j])
+            continue
+        win = moved[max(0, j - 6):j + 7]
+        out.append((sum(q[0] for q in win) / len(win), sum(q[1] for q in win) / len(win)))
+    return Path(out, p.closed, p.a, p.b, p.kind, p.corners, p.via)
+
+
+def _worst(paths, mask, brush, drawn):
+    from . import components
+    from .knots import paint
+    bare = mask & ~paint([drawn(p) for p in paths], brush, mask.shape)
+    return max((len(r) for r, _ in components.label(bare)), default=0), int(bare.sum())
+
+
+def _centre_best(paths, lines, patch, mask, depth, brush, drawn):
+    """Of the lines beside the patch, the one centred (see _centred) that leaves the least
+    bare; False when none does better than as they are."""
+    best, choice = _worst(paths, mask, brush, drawn), None
+    for k in lines:
+        if min(math.dist(a, q) for a in paths[k].pts[::2] for q in patch[::2]) > brush + 6:
+            continue
+        old = paths[k]
+        for reach in (10, 6, 4, 2):
+            paths[k] = _centred(old, patch, depth, brush, reach)
+            got = _worst(paths, mask, brush, drawn)
+            if got < best:
+                best, choice = got, (k, paths[k])
+        paths[k] = old
+    if choice:
+        paths[choice[0]] = choice[1]
+    return choice is not None
+
+
+def into_corners(paths, mask, w, brush, drawn=lambda p: p.pts, min_patch=30, max_turn=145):
     """Ink that the brush leaves bare just beyond a line's end (the tip of a slanted end, the
     wedge of a knot) runs the end on into it, and a wedge beside a sharp turn of the line takes
     the line into its tip, as far as the brush needs to cover it. Stems, head lines, dots and
-    loops keep their shape."""
+    loops keep their shape. `drawn` gives the points along which the brush paints a line, as
+    the stroke file will have it."""
     from . import components
-    from .knots import paint
+    from .knots import depth as ink_depth, paint
+    depth = ink_depth(mask)
     for _ in range(3):
-        painted = paint([p.pts for p in paths], brush, mask.shape)
+        painted = paint([drawn(p) for p in paths], brush, mask.shape)
         changed = False
         for rows, cols in components.label(mask & ~painted):
             if len(rows) < min_patch:
@@ -192,6 +260,8 @@ def into_corners(paths, mask, w, brush, min_patch=30, max_turn=145):
             if cut is not None:
                 paths[near] = cut
                 changed = True
+                continue
+            changed = _centre_best(paths, lines, patch, mask, depth, brush, drawn) or changed
         if not changed:
             break
     return paths
