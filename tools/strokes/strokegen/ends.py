@@ -210,6 +210,16 @@ def _worst(paths, mask, brush, drawn):
     return max((len(r) for r, _ in components.label(bare)), default=0), int(bare.sum())
 
 
+def _better(paths, i, candidate, mask, brush, drawn):
+    """Puts the candidate in the place of line i when it leaves less bare."""
+    before = _worst(paths, mask, brush, drawn)
+    old, paths[i] = paths[i], candidate
+    if _worst(paths, mask, brush, drawn) < before:
+        return True
+    paths[i] = old
+    return False
+
+
 def _centre_best(paths, lines, patch, mask, depth, brush, drawn):
     """Of the lines beside the patch, the one centred (see _centred) that leaves the least
     bare; False when none does better than as they are."""
@@ -229,12 +239,15 @@ def _centre_best(paths, lines, patch, mask, depth, brush, drawn):
     return choice is not None
 
 
-def into_corners(paths, mask, w, brush, drawn=lambda p: p.pts, min_patch=30, max_turn=145):
+def into_corners(paths, mask, w, brush, drawn=lambda p: p.pts, in_knot=lambda p, end: False,
+                 min_patch=30, max_turn=100, knot_turn=145):
     """Ink that the brush leaves bare just beyond a line's end (the tip of a slanted end, the
     wedge of a knot) runs the end on into it, and a wedge beside a sharp turn of the line takes
     the line into its tip, as far as the brush needs to cover it. Stems, head lines, dots and
     loops keep their shape. `drawn` gives the points along which the brush paints a line, as
-    the stroke file will have it."""
+    the stroke file will have it. An end runs on with a turn of at most `max_turn` degrees,
+    or `knot_turn` from inside a knot (`in_knot`), where the hand curls anyway; every change
+    is kept only when it leaves less ink bare."""
     from . import components
     from .knots import depth as ink_depth, paint
     depth = ink_depth(mask)
@@ -250,15 +263,14 @@ def into_corners(paths, mask, w, brush, drawn=lambda p: p.pts, min_patch=30, max
                 continue
             ends = [(min(math.dist(paths[i].pts[end], q) for q in patch), i, end) for i in lines for end in (0, -1)]
             gap, i, end = min(ends)
-            new = _run_into(paths[i], end, patch, brush, mask, w, max_turn) if gap < 1.5 * brush else None
-            if new is not None:
-                paths[i] = _with_end(paths[i], end, new)
+            turn = knot_turn if in_knot(paths[i], end) else max_turn
+            new = _run_into(paths[i], end, patch, brush, mask, w, turn) if gap < 1.5 * brush else None
+            if new is not None and _better(paths, i, _with_end(paths[i], end, new), mask, brush, drawn):
                 changed = True
                 continue
             near = min(lines, key=lambda k: min(math.dist(a, q) for a in paths[k].pts[::4] for q in patch[::4]))
             cut = _cut_into(paths[near], patch, brush, mask)
-            if cut is not None:
-                paths[near] = cut
+            if cut is not None and _better(paths, near, cut, mask, brush, drawn):
                 changed = True
                 continue
             changed = _centre_best(paths, lines, patch, mask, depth, brush, drawn) or changed

@@ -87,7 +87,9 @@ def trace_letter(key, text, contours, cfg):
     depth = knots.depth(mask)
     w_art, brush = w / k, cfg["brushRadius"]
     drawn = _painter(k, w_art, rules, depth, brush)
-    paths = ends.into_corners(paths, body, w, brush, drawn)
+    found = knots.find(body, w, rules["knotDepth"])
+    in_knot = lambda p, end: (knots.starts_in_knot if end == 0 else knots.ends_in_knot)(p, found)
+    paths = ends.into_corners(paths, body, w, brush, drawn, in_knot)
     paths = _apply_overrides(paths, override)
     strokes = [_stroke_of(path, k, w_art, rules, depth, brush) for path in paths]
     return LetterResult(key, text, placement, paths, strokes, w_art)
