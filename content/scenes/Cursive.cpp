@@ -510,7 +510,8 @@ void Cursive::onDrawingTouch(display::TouchEvent& event) {
     const auto loc = touch->getLocation(*this);
     const Point p{loc.x, loc.y};
     const int n = int(dots.size());
-    const auto window = CursiveTouchTest::candidateWindow(n, drawDotIndex, drawDotCheckIndex);
+    const auto window = CursiveTouchTest::candidateWindow(
+        n, drawDotIndex, drawDotCheckIndex, CursiveTouchTest::isClosed(dots, drawDotRad));
     const int choice = CursiveTouchTest::choose(dots, window, p, drawDotRad);
     if (choice < 0) {
         lastDrawPtWasValid = false;
@@ -522,7 +523,10 @@ void Cursive::onDrawingTouch(display::TouchEvent& event) {
     checkOff(CursiveTouchTest::checkOffUpTo(dots, drawDotCheckIndex, drawDotIndex, p, drawDotRad,
                                             release));
     paintPoint(p, touch->phase == display::TouchPhase::Began);
-    if (drawDotCheckIndex == n - 1) onStrokeComplete();
+    if (drawDotCheckIndex < n - 1) return;
+    // The last dot is taken from a brush radius away: the paint runs on to the stroke's end.
+    paintPoint(dots.back(), false);
+    onStrokeComplete();
 }
 
 void Cursive::checkOff(int upTo) {

@@ -11,10 +11,16 @@ double dist(const Point& a, const Point& b) {
 
 } // namespace
 
-CursiveTouchTest::Window CursiveTouchTest::candidateWindow(int numDots, int matched, int checked) {
+CursiveTouchTest::Window CursiveTouchTest::candidateWindow(int numDots, int matched, int checked,
+                                                           bool closed) {
     const int ahead = checked >= 0 ? LOOK_FWD : 0;
+    const int reach = closed && checked < numDots - 2 ? numDots - 2 : numDots - 1;
     return {std::max(0, matched - LOOK_BACK),
-            std::min(numDots - 1, std::max(checked + 1, matched + ahead))};
+            std::min(reach, std::max(checked + 1, matched + ahead))};
+}
+
+bool CursiveTouchTest::isClosed(const std::vector<Point>& dots, double brushRadius) {
+    return dots.size() >= 3 && dist(dots.front(), dots.back()) <= NEAR_RADIUS_FACTOR * brushRadius;
 }
 
 int CursiveTouchTest::choose(const std::vector<Point>& dots, Window window, const Point& p,

@@ -18,8 +18,13 @@ public:
     };
 
     // Until a dot is checked off only the start dot can match; later the window reaches three
-    // dots either way of the match, and always the next unchecked dot.
-    static Window candidateWindow(int numDots, int matched, int checked);
+    // dots either way of the match, and always the next unchecked dot. A closed stroke keeps its
+    // last dot out until every dot before it is checked off.
+    static Window candidateWindow(int numDots, int matched, int checked, bool closed = false);
+
+    // Whether the stroke ends back where it starts (its last dot within the near radius of
+    // the start dot): a touch at the start would otherwise match its end as well.
+    static bool isClosed(const std::vector<Point>& dots, double brushRadius);
 
     // The dot the point matches, or -1 when no dot of the window is within the near radius
     // (3 brush radii): the highest-indexed hit (within one brush radius) wins, else the nearest.

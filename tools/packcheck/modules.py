@@ -7,8 +7,7 @@ import os
 
 CHAR_TO_GUIDE = 500 / 1800
 ON_INK = 0.97  # share of each stroke's samples that must lie on its guide's ink
-UNPAINTED = 0.04  # share of a guide's ink an exact trace with the scene's brush may leave bare
-STROKE_SCALE = {"cursive": 1.0, "drawing": 0.8}  # the activities' brush factors, as the app's
+UNPAINTED = 0.04  # share of a guide's ink an exact trace through the tracing scene may leave bare
 LANGS = ("eng", "hin")
 
 # The catalogue: activity key, module atlas prefix, menu texture prefix, modules, menu offset.
@@ -48,6 +47,7 @@ class ModuleCheck:
     def __init__(self, checker, records):
         self.c, self.records = checker, records
         self.shares = {}  # module atlas -> share of its guide an exact trace leaves bare
+        self.traces = {}  # module atlas -> what the tracing scene showed after an exact trace
 
     def names(self, atlas):
         return self.c.atlases.get((atlas, 2.0))
@@ -62,6 +62,7 @@ class ModuleCheck:
                 self.c.fail("textures.json", f'common tracing and menu art "{name}" has no record')
         for rel in SCENE_SOUNDS:
             self.sound("tracing and menu scenes", rel)
+        self.trace_modules()
         for prefix, key in TRACING:
             self.check_module(prefix, key)
         for _, prefix, tx, keys, offset in ACTIVITIES:
@@ -135,46 +136,41 @@ class ModuleCheck:
                     on += 0 <= px < w and 0 <= py < h and get(px, py) > 127
             if total and on / total < ON_INK:
                 self.c.fail(atlas, f'{100 * (1 - on / total):.0f}% of stroke {i} lies off the ink of "{guide}"')
-        share = self.unpainted(atlas, strokes, guide)
+        if atlas in self.traces:
+            self.judge_trace(atlas, guide, self.traces[atlas])
+
+    def trace_modules(self):
+        """Every module whose stroke file and atlas are there, traced through the tracing scene."""
+        tracer = self.c.tracer
+        if not tracer:
+            return
+        import scenetrace
+        keys = [k for p, k in TRACING if (self.c.trace_keys is None or k in self.c.trace_keys)
+                and os.path.exists(os.path.join(self.c.assets, "data", "cursive", f"{p}-{k}.json"))
+                and self.names(f"{p}-{k}") is not None]
+        try:
+            self.traces = scenetrace.run(tracer, self.c.assets, keys)
+        except (OSError, RuntimeError) as e:
+            self.c.fail("tracing scene", f"the modules could not be traced: {e}")
+
+    def judge_trace(self, atlas, guide, trace):
+        """What an exact trace through the scene left: the stroke that would not complete, the
+        closed strokes that two taps at their start checked off, the share of the guide left
+        bare and the largest connected bare patch."""
+        import scenetrace
+        if trace.error:
+            self.c.fail(atlas, f"an exact trace through the tracing scene fails: {trace.error}")
+            return
+        for k in trace.tap_completed:
+            self.c.fail(atlas, f"two taps at the start of closed stroke {k} check it off")
+        share = scenetrace.share(trace.ink, trace.painted)
         self.shares[atlas] = share
         if share > UNPAINTED:
             self.c.fail(atlas, f'an exact trace leaves {100 * share:.1f}% of the ink of "{guide}" bare')
-
-    def brush_radius(self, atlas, guide):
-        """The scene's brush radius in art points: half the brush dot at the letter's proportion."""
-        key = guide[len("cv-guide-"):]
-        ratio = self.records[f"cv-char-{key}"]["width"] / self.records[guide]["width"]
-        return (self.records["cv-common-brush-dot"]["width"] / 2 * CHAR_TO_GUIDE / ratio
-                * STROKE_SCALE[atlas.split("-")[0]])
-
-    def unpainted(self, atlas, strokes, guide, variant=1.0, keep=None):
-        """Share of the guide's ink (its atlas sheet at `variant`) that the brush leaves bare
-        along the strokes; `keep` receives the ink and the paint."""
-        import numpy as np
-        import tracepaint
-        ink = self.guide_ink(atlas, guide, variant)
-        rec = self.records[guide]
-        left, top = rec["x"] - rec["regPercX"] * rec["width"], rec["y"] - rec["regPercY"] * rec["height"]
-        painted = tracepaint.paint(strokes, self.brush_radius(atlas, guide) * variant, ink.shape,
-                                   variant / 2, (left * variant, top * variant))
-        if keep is not None:
-            keep(np.asarray(ink), painted)
-        return tracepaint.unpainted_share(ink, painted)
-
-    def guide_ink(self, atlas, guide, variant):
-        import cairo
-        import numpy as np
-        import xml.etree.ElementTree as ET
-        folder = os.path.join(self.c.assets, "textureatlases")
-        tag = f"{variant:g}"
-        root = ET.parse(os.path.join(folder, f"{atlas}~{tag}x.xml")).getroot()
-        sub = next(s for s in root.iter("SubTexture") if s.get("name") == guide)
-        sheet = cairo.ImageSurface.create_from_png(os.path.join(folder, f"{atlas}~{tag}x.png"))
-        h, w = sheet.get_height(), sheet.get_width()
-        data = np.frombuffer(sheet.get_data(), dtype=np.uint8).reshape(h, sheet.get_stride())
-        alpha = data[:, 3::4][:, :w] if sheet.get_format() == cairo.FORMAT_ARGB32 else data[:, :w]
-        x, y, sw, sh = (int(sub.get(k)) for k in ("x", "y", "width", "height"))
-        return alpha[y:y + sh, x:x + sw] > 127
+        sizes = scenetrace.patches(trace.bare())
+        if sizes and sizes[0] > scenetrace.MAX_PATCH:
+            self.c.fail(atlas, f'an exact trace leaves a bare patch of {sizes[0]} px of "{guide}" '
+                               f"(at most {scenetrace.MAX_PATCH})")
 
     def guide_alpha(self, atlas, guide, cairo):
         folder = os.path.join(self.c.assets, "textureatlases")

@@ -55,8 +55,11 @@ def png_size(path):
 
 
 class Checker:
-    def __init__(self, assets):
+    def __init__(self, assets, tracer=None, trace_keys=None):
+        """`tracer` is the packcheck-scenetrace program (None: no trace through the tracing
+        scene); `trace_keys` the module keys it traces (None: all)."""
         self.assets = assets
+        self.tracer, self.trace_keys = tracer, trace_keys
         self.problems = []
         self.atlases = {}
         self.size = 0
@@ -345,8 +348,9 @@ class Checker:
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__)
     ap.add_argument("--assets", required=True)
+    ap.add_argument("--tracer", help="the packcheck-scenetrace program: trace the modules through the tracing scene")
     args = ap.parse_args(argv)
-    checker = Checker(args.assets)
+    checker = Checker(args.assets, args.tracer)
     counts = checker.run()
     for p in checker.problems:
         print(f"packcheck: {p}", file=sys.stderr)

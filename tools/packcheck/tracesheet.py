@@ -1,9 +1,10 @@
 #!/usr/bin/python3
-"""The 66 tracing modules just after an exact trace along their stroke files with the scene's
-brush, on one contact sheet: painted ink grey, ink left bare red, paint beside the ink blue.
-Prints the share of every guide left bare, the median, the worst and the five worst.
+"""The 66 tracing modules just after an exact trace made through the tracing scene (its own
+touch handling and brush, headless), on one contact sheet: painted ink grey, ink left bare red,
+paint beside the ink blue. Prints every module's bare share and largest bare patch, the median
+and the five worst; --taps also draws each closed stroke after two taps at its start.
 
---variant picks the atlas sheets a device loads: 1 on the desktop, 2 on the phone."""
+--device picks the screen: desktop (1024 x 768) or phone (1920 x 1080)."""
 import argparse
 import json
 import os
@@ -14,27 +15,35 @@ import cairo
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from modules import TRACING, ModuleCheck  # noqa: E402
-from packcheck import Checker  # noqa: E402
+import scenetrace  # noqa: E402
+from modules import TRACING  # noqa: E402
 
 CELL = 360  # pixels of a sheet cell
 COLOURS = {"ink": (205, 205, 205), "bare": (230, 60, 60), "paint": (120, 170, 235)}
 
 
 def picture(ink, painted):
-    """RGB pixels of one guide after the trace."""
+    """RGB pixels of one guide after the trace, cropped to the guide and the paint."""
     out = np.full(ink.shape + (3,), 255, np.uint8)
     out[painted & ~ink] = COLOURS["paint"]
     out[ink & painted] = COLOURS["ink"]
     out[ink & ~painted] = COLOURS["bare"]
-    return out
+    ys, xs = np.nonzero(ink | painted)
+    if len(ys):
+        out = out[max(0, ys.min() - 8):ys.max() + 9, max(0, xs.min() - 8):xs.max() + 9]
+    return np.ascontiguousarray(out)
 
 
-def cell(rgb, title):
+def surface_of(rgb):
     h, w, _ = rgb.shape
     argb = np.zeros((h, w, 4), np.uint8)
     argb[..., 0], argb[..., 1], argb[..., 2], argb[..., 3] = rgb[..., 2], rgb[..., 1], rgb[..., 0], 255
-    src = cairo.ImageSurface.create_for_data(memoryview(argb), cairo.FORMAT_ARGB32, w, h, w * 4)
+    return cairo.ImageSurface.create_for_data(memoryview(argb), cairo.FORMAT_ARGB32, w, h, w * 4), argb
+
+
+def cell(rgb, title):
+    src, _keep = surface_of(rgb)
+    h, w, _ = rgb.shape
     surface = cairo.ImageSurface(cairo.FORMAT_RGB24, CELL, CELL)
     ctx = cairo.Context(surface)
     ctx.set_source_rgb(1, 1, 1)
@@ -53,39 +62,55 @@ def cell(rgb, title):
     return surface
 
 
+def write_png(rgb, path):
+    src, _keep = surface_of(rgb)
+    src.write_to_png(path)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__)
     ap.add_argument("--assets", required=True)
-    ap.add_argument("--variant", type=float, default=1.0)
+    ap.add_argument("--tracer", required=True, help="the packcheck-scenetrace program")
+    ap.add_argument("--device", default="desktop", choices=("desktop", "phone"))
     ap.add_argument("--sheet", required=True, help="PNG file of the contact sheet")
-    ap.add_argument("--json", help="file for the shares, by module")
+    ap.add_argument("--taps", help="folder for a picture of each closed stroke after two taps at its start")
+    ap.add_argument("--json", help="file for the figures, by module")
     args = ap.parse_args()
-    checker = Checker(args.assets)
-    checker.load_atlases()
-    with open(os.path.join(args.assets, "data", "textures.json"), encoding="utf-8") as f:
-        records = json.load(f)
-    check = ModuleCheck(checker, records)
+    traces = scenetrace.run(args.tracer, args.assets, [k for _, k in TRACING], args.device, taps=True)
     cols = 11
     sheet = cairo.ImageSurface(cairo.FORMAT_RGB24, CELL * cols, CELL * ((len(TRACING) + cols - 1) // cols))
     ctx = cairo.Context(sheet)
-    shares = {}
+    figures = {}
     for i, (prefix, key) in enumerate(TRACING):
-        atlas = f"{prefix}-{key}"
-        with open(os.path.join(args.assets, "data", "cursive", atlas + ".json"), encoding="utf-8") as f:
-            strokes = json.load(f)["strokes"]
-        got = {}
-        shares[atlas] = check.unpainted(atlas, strokes, f"cv-guide-{key}", args.variant,
-                                        lambda ink, painted: got.update(pic=picture(ink, painted)))
-        ctx.set_source_surface(cell(got["pic"], f"{atlas} {100 * shares[atlas]:.1f}%"),
+        t = traces[f"{prefix}-{key}"]
+        if t.ink is None:
+            print(f"{t.module}: {t.error}")
+            continue
+        sizes = scenetrace.patches(t.bare())
+        figures[t.module] = {"bare": int(t.bare().sum()), "share": round(scenetrace.share(t.ink, t.painted), 4),
+                             "patch": sizes[0] if sizes else 0, "tapCompleted": t.tap_completed}
+        f = figures[t.module]
+        ctx.set_source_surface(cell(picture(t.ink, t.painted),
+                                    f"{t.module} {100 * f['share']:.1f}% patch {f['patch']}"),
                                (i % cols) * CELL, (i // cols) * CELL)
         ctx.paint()
+        if args.taps:
+            os.makedirs(args.taps, exist_ok=True)
+            for k in t.tapped:
+                ink, painted = scenetrace.read_masks(os.path.join(os.path.dirname(t.line["picture"]),
+                                                                  f"{t.module}-tap-{k}.png"))
+                write_png(picture(ink, painted), os.path.join(args.taps, f"{t.module}-tap-{k}.png"))
+            write_png(picture(t.ink, t.painted), os.path.join(args.taps, f"{t.module}.png"))
     sheet.write_to_png(args.sheet)
-    worst = sorted(shares.items(), key=lambda kv: -kv[1])
-    print(f"median {100 * statistics.median(shares.values()):.1f}%, worst "
-          + ", ".join(f"{a} {100 * s:.1f}%" for a, s in worst[:5]))
+    worst = sorted(figures.items(), key=lambda kv: -kv[1]["patch"])
+    for m, f in figures.items():
+        print(f"{m} bare {f['bare']} px ({100 * f['share']:.1f}%), largest patch {f['patch']} px"
+              + (f", a tap completes stroke {f['tapCompleted']}" if f["tapCompleted"] else ""))
+    print(f"median {100 * statistics.median(f['share'] for f in figures.values()):.1f}%, largest patches "
+          + ", ".join(f"{a} {f['patch']}" for a, f in worst[:5]))
     if args.json:
-        with open(args.json, "w", encoding="utf-8") as f:
-            json.dump({a: round(s, 4) for a, s in shares.items()}, f, indent=1)
+        with open(args.json, "w", encoding="utf-8") as out:
+            json.dump(figures, out, indent=1)
     return 0
 
 

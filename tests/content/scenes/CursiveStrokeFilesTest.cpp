@@ -8,8 +8,12 @@
 #include "app/display/Img.hpp"
 #include "content/models/CursiveModule.hpp"
 #include "content/models/PlotData.hpp"
+#include "content/scenes/CursiveTouchTest.hpp"
+#include "platform/display/MeshBatch.hpp"
 #include "tests/content/scenes/CursiveFixture.hpp"
 #include "tests/support/CleanState.hpp"
+#include "tests/support/ExactTrace.hpp"
+#include "tests/support/ObjectCoverage.hpp"
 #include "tests/support/SceneProbe.hpp"
 #include "tests/support/TestPaths.hpp"
 
@@ -156,5 +160,53 @@ std::vector<std::string> allKeys() {
 
 INSTANTIATE_TEST_SUITE_P(Pack, StrokeFile, testing::ValuesIn(allKeys()),
                          [](const auto& info) { return info.param; });
+
+// The guide pixels within `radius` stage points of `centre` that the drawing leaves bare.
+int barePixelsNear(Cursive& s, Point centre, double radius) {
+    const auto guide = testsupport::ObjectCoverage::of(*SceneProbe::guide(s));
+    const auto paint = testsupport::ObjectCoverage::of(*SceneProbe::drawCanvas(s));
+    const double k = guide.pixelsPerPoint;
+    int bare = 0;
+    for (int y = 0; y < guide.height; ++y)
+        for (int x = 0; x < guide.width; ++x)
+            bare += std::hypot((x + 0.5) / k - centre.x, (y + 0.5) / k - centre.y) <= radius &&
+                    guide.covered(x, y) && !paint.covered(x, y);
+    return bare;
+}
+
+// The big dots of the pack (anusvara, visarga, the dot of nga) are loops: two taps at a dot's
+// start leave it open, and the finger that goes round it leaves none of it bare.
+TEST(PackDots, TappedADotStaysOpenAndTracedRoundItIsPaintedWhole) {
+    for (const char* key : {"c14", "c46", "c47"}) {
+        SCOPED_TRACE(key);
+        testsupport::CleanState::reset(); // each module in an app of its own
+        TraceRun run(packModule(key));
+        run.open();
+        auto& s = run.scene();
+        const auto& strokes = SceneProbe::strokes(s);
+        std::vector<std::pair<Point, double>> loops;
+        for (size_t k = 0; k < strokes.size(); ++k) {
+            ASSERT_TRUE(run.runUntilInputOpen(30));
+            const auto dots = SceneProbe::dots(s);
+            const double rho = SceneProbe::drawDotRad(s);
+            if (CursiveTouchTest::isClosed(dots, rho)) {
+                run.app->tap(dots[0].x, dots[0].y);
+                run.app->tap(dots[0].x, dots[0].y);
+                EXPECT_TRUE(SceneProbe::cursiveDrawingMode(s));
+                EXPECT_EQ(SceneProbe::drawDotCheckIndex(s), 0);
+                Point c{0, 0};
+                for (const auto& d : dots)
+                    c = {c.x + d.x / double(dots.size()), c.y + d.y / double(dots.size())};
+                loops.push_back({c, std::hypot(dots[0].x - c.x, dots[0].y - c.y) + rho});
+            }
+            testsupport::ExactTrace::follow(*run.app, s,
+                                            testsupport::ExactTrace::curveOf(s, strokes[k]));
+            ASSERT_FALSE(SceneProbe::cursiveDrawingMode(s)) << "stroke " << k;
+        }
+        ASSERT_FALSE(loops.empty());
+        for (const auto& [centre, radius] : loops)
+            EXPECT_EQ(barePixelsNear(s, centre, radius), 0) << centre.x << ", " << centre.y;
+    }
+}
 
 } // namespace

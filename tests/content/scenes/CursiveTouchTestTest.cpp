@@ -26,6 +26,23 @@ TEST(CursiveTouchTest, TheWindowOpensOnTheStartDotAndThenReachesThreeEachWay) {
     }
 }
 
+TEST(CursiveTouchTest, AClosedStrokeKeepsItsLastDotOutUntilTheRestIsCheckedOff) {
+    // Five dots round a loop whose last dot is back on the start.
+    const std::vector<Point> loop = {{0, 0}, {-20, 20}, {0, 40}, {20, 20}, {0, 0}};
+    EXPECT_TRUE(T::isClosed(loop, RHO));
+    EXPECT_FALSE(T::isClosed(DOTS, RHO));
+    EXPECT_FALSE(T::isClosed({{0, 0}, {0, 0}}, RHO)); // too short to go round
+    struct Case {
+        int d, c, last;
+    } cases[] = {{0, -1, 0}, {0, 0, 3}, {2, 2, 3}, {3, 3, 4}};
+    for (const auto& k : cases)
+        EXPECT_EQ(T::candidateWindow(5, k.d, k.c, true).last, k.last)
+            << "d " << k.d << " c " << k.c;
+    // Back at the start with one dot of the way gone: the start again, not the end.
+    EXPECT_EQ(T::choose(loop, T::candidateWindow(5, 1, 1, true), {0, 0}, RHO), 0);
+    EXPECT_EQ(T::choose(loop, T::candidateWindow(5, 1, 1, false), {0, 0}, RHO), 4);
+}
+
 TEST(CursiveTouchTest, NearAndHitRadiiIncludeTheirBoundaries) {
     const T::Window start{0, 0};
     EXPECT_EQ(T::choose(DOTS, start, {30, 0}, RHO), 0);     // exactly 3 radii: near

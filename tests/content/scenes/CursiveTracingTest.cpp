@@ -261,6 +261,60 @@ TEST(CursiveTracing, TwelveDotsRiseOneAfterAnotherWhileTheInputOpens) {
     EXPECT_NEAR(hinted, settled, 2 * FRAME);
 }
 
+// A small round loop of radius r (stage points) around (x, y), from its top anticlockwise and
+// back to its top, as the stroke files draw a big dot.
+nlohmann::json loopStroke(double x, double y, double r) {
+    const double k = 0.5523 * r;
+    auto at = [](double px, double py) { return nlohmann::json::array({px * 2, py * 2}); };
+    using nlohmann::json;
+    json segs = json::array(
+        {json::array({at(x, y - r), at(x - k, y - r), at(x - r, y - k), at(x - r, y)}),
+         json::array({at(x - r, y), at(x - r, y + k), at(x - k, y + r), at(x, y + r)}),
+         json::array({at(x, y + r), at(x + k, y + r), at(x + r, y + k), at(x + r, y)}),
+         json::array({at(x + r, y), at(x + r, y - k), at(x + k, y - r), at(x, y - r)})});
+    return {{"name", "Path 1"}, {"segments", segs}, {"smooth", {false, true, true, true}}};
+}
+
+TEST(CursiveTracing, AClosedLoopIsTracedRoundNotTappedAway) {
+    ModuleSetup m;
+    m.strokes = strokeFile({loopStroke(512, 384, 27), straightStroke(412, 500, 612, 500)});
+    Tracing t(m);
+    const auto& dots = SceneProbe::dots(t.s());
+    const int n = int(dots.size());
+    ASSERT_GE(n, 4);
+    ASSERT_LT(std::hypot(dots.back().x - dots[0].x, dots.back().y - dots[0].y), 1.0);
+    // Taps at the start, and a press held there: only the start dot is checked off.
+    for (auto phase : {Phase::Began, Phase::Ended, Phase::Began, Phase::Ended, Phase::Began})
+        t.at(phase, t.dot(0));
+    EXPECT_EQ(SceneProbe::drawDotCheckIndex(t.s()), 0);
+    EXPECT_TRUE(SceneProbe::cursiveDrawingMode(t.s()));
+    EXPECT_EQ(SceneProbe::strokeIndex(t.s()), 0);
+    // Round the loop dot by dot, back to the start: the end dot is taken there at last.
+    for (int i = 1; i < n - 1; ++i)
+        t.at(Phase::Moved, t.dot(i));
+    EXPECT_EQ(SceneProbe::drawDotCheckIndex(t.s()), n - 2);
+    t.at(Phase::Moved, t.dot(n - 1));
+    EXPECT_FALSE(SceneProbe::cursiveDrawingMode(t.s()));
+    EXPECT_EQ(SceneProbe::drawDotCheckIndex(t.s()), n - 1);
+}
+
+TEST(CursiveTracing, AStrokeTakenFromABrushRadiusShortIsPaintedToItsEnd) {
+    Tracing t;
+    const double rho = SceneProbe::drawDotRad(t.s());
+    for (int i = 0; i < 4; ++i)
+        t.at(i == 0 ? Phase::Began : Phase::Moved, t.dot(i));
+    const Point shortOfEnd{t.dot(4).x - 0.9 * rho, t.dot(4).y};
+    t.at(Phase::Moved, shortOfEnd);
+    EXPECT_FALSE(SceneProbe::cursiveDrawingMode(t.s()));
+    const auto& pts = t.pts();
+    ASSERT_GE(pts.size(), 8u);
+    // The touch, then a band on to the end dot.
+    EXPECT_EQ(pts[pts.size() - 6].value, shortOfEnd.x);
+    EXPECT_TRUE(pts[pts.size() - 4].joinMarker);
+    EXPECT_EQ(pts[pts.size() - 2].value, t.dot(4).x);
+    EXPECT_EQ(pts.back().value, t.dot(4).y);
+}
+
 TEST(CursiveTracing, AShapesBrushIsFourFifthsOfALetters) {
     double letterRad = 0;
     {

@@ -7,10 +7,15 @@ import sys
 import tempfile
 import unittest
 
+import numpy as np
+
 sys.path.insert(0, os.environ["PACKCHECK_DIR"])
 import packcheck  # noqa: E402
+import scenetrace  # noqa: E402
+from modules import ModuleCheck  # noqa: E402
 
 ASSETS = os.environ["ASSETS_DIR"]
+TRACER = os.environ["TRACER"]
 
 
 def link_or_copy(src, dst):
@@ -188,13 +193,14 @@ class PackCheckTest(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.root)
 
-    def problems(self):
-        checker = packcheck.Checker(self.assets)
+    def problems(self, trace_keys=("c12",)):
+        """One module is traced through the tracing scene: the others take it a minute."""
+        checker = packcheck.Checker(self.assets, TRACER, trace_keys)
         checker.run()
         return checker.problems
 
     def test_generated_pack_and_good_strokes_pass(self):
-        self.assertEqual(self.problems(), [])
+        self.assertEqual(self.problems(trace_keys=None), [])
         checker = packcheck.Checker(self.assets)
         checker.check_stroke_file("good", {"strokes": [GOOD_STROKE, {"name": "0", "segments": [[[9, 9]]],
                                                                      "smooth": [False]}]})
@@ -208,6 +214,33 @@ class PackCheckTest(unittest.TestCase):
                 damage(self.assets)
                 found = self.problems()
                 self.assertTrue(any(words in p for p in found), f"{words!r} not in {found}")
+
+
+class TraceJudgementTest(unittest.TestCase):
+    """What the checker makes of a trace through the tracing scene, on a small raster."""
+
+    def judge(self, bare_boxes, taps=()):
+        checker = packcheck.Checker(ASSETS)
+        trace = scenetrace.Trace({"module": "cursive-c00", "tapped": list(taps), "tapCompleted": list(taps)})
+        trace.ink = np.ones((100, 100), bool)
+        trace.painted = np.ones((100, 100), bool)
+        for y0, x0, y1, x1 in bare_boxes:
+            trace.painted[y0:y1, x0:x1] = False
+        ModuleCheck(checker, {}).judge_trace("cursive-c00", "cv-guide-c00", trace)
+        return checker.problems
+
+    def test_the_largest_connected_bare_patch_may_reach_150_px(self):
+        self.assertEqual(self.judge([(0, 0, 10, 15)]), [])
+        # Apart, two patches of 100 pass; touching at a corner they are one of 200.
+        self.assertEqual(self.judge([(0, 0, 10, 10), (20, 20, 30, 30)]), [])
+        self.assertEqual(self.judge([(0, 0, 10, 10), (10, 10, 20, 20)]),
+                         ['cursive-c00: an exact trace leaves a bare patch of 200 px of "cv-guide-c00" (at most 150)'])
+        self.assertEqual(len(self.judge([(0, 0, 11, 14)])), 1)  # 154 px
+
+    def test_a_bare_share_over_4_percent_and_a_tapped_loop_fail(self):
+        found = self.judge([(0, x, 100, x + 1) for x in range(0, 10, 2)], taps=[2])
+        self.assertIn("cursive-c00: two taps at the start of closed stroke 2 check it off", found)
+        self.assertIn('cursive-c00: an exact trace leaves 5.0% of the ink of "cv-guide-c00" bare', found)
 
 
 if __name__ == "__main__":

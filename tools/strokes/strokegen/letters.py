@@ -37,10 +37,37 @@ def _dot_stroke(pt, depth, k, brush):
     radius = depth[int(round(pt[1])), int(round(pt[0]))]  # art points
     x, y = pt[0] / k, pt[1] / k
     loop = max(radius - 0.5 * brush, 27.0)
-    if radius <= 1.1 * brush or loop > radius - 4:
+    if radius <= brush - 1 or loop > radius - 4:
         return strokefile.dot_stroke((x, y))
     r = 2 * loop  # art pixels
     return strokefile.cubic_stroke([shapes.arc_pieces(x, y, r, r, 90, 360)])
+
+
+def _stroke_of(path, k, w_art, rules, depth, brush):
+    """One path (raster pixels) as a stroke of the file (art pixels)."""
+    pts = [(x / k, y / k) for x, y in path.pts]
+    if path.kind == "dot":
+        return _dot_stroke(path.pts[0], depth, k, brush)
+    if path.kind == "stem":
+        x = sum(p[0] for p in pts) / len(pts)  # a stem is exactly upright
+        return strokefile.line_stroke((x, pts[0][1]), (x, pts[-1][1]))
+    if path.kind == "headline":
+        return strokefile.line_stroke(pts[0], pts[-1])
+    return strokefile.fit_stroke(pts, path.corners, w_art, rules)
+
+
+def _painter(k, w_art, rules, depth, brush):
+    """The points (raster pixels) along which the brush paints a path once it is a stroke."""
+    cache = {}
+
+    def drawn(path):
+        if id(path) not in cache:
+            stroke = _stroke_of(path, k, w_art, rules, depth, brush)
+            pts = [p for seg in stroke["segments"]
+                   for p in (seg if len(seg) == 1 else strokefile.sample_segment(seg, 60))]
+            cache[id(path)] = (path, [(x * k, y * k) for x, y in pts])
+        return cache[id(path)][1]
+    return drawn
 
 
 def trace_letter(key, text, contours, cfg):
@@ -57,19 +84,12 @@ def trace_letter(key, text, contours, cfg):
     lines, paths = decompose.decompose(body, thinning.thin(body), band, w, rules)
     paths = arrange.arrange(lines, paths, dots, w, band, baseline, rules)
     paths = _reach_the_ends(paths, body, w, cfg["brushRadius"], rules)
-    paths = _apply_overrides(paths, override)
-    w_art = w / k
     depth = knots.depth(mask)
-    strokes = []
-    for path in paths:
-        pts = [(x / k, y / k) for x, y in path.pts]
-        if path.kind == "dot":
-            strokes.append(_dot_stroke(path.pts[0], depth, k, cfg["brushRadius"]))
-        elif path.kind == "stem":
-            x = sum(p[0] for p in pts) / len(pts)  # a stem is exactly upright
-            strokes.append(strokefile.line_stroke((x, pts[0][1]), (x, pts[-1][1])))
-        elif path.kind == "headline":
-            strokes.append(strokefile.line_stroke(pts[0], pts[-1]))
-        else:
-            strokes.append(strokefile.fit_stroke(pts, path.corners, w_art, rules))
+    w_art, brush = w / k, cfg["brushRadius"]
+    drawn = _painter(k, w_art, rules, depth, brush)
+    found = knots.find(body, w, rules["knotDepth"])
+    in_knot = lambda p, end: (knots.starts_in_knot if end == 0 else knots.ends_in_knot)(p, found)
+    paths = ends.into_corners(paths, body, w, brush, drawn, in_knot)
+    paths = _apply_overrides(paths, override)
+    strokes = [_stroke_of(path, k, w_art, rules, depth, brush) for path in paths]
     return LetterResult(key, text, placement, paths, strokes, w_art)

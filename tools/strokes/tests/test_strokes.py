@@ -4,7 +4,7 @@ import unittest
 import numpy as np
 
 import check_strokes
-from strokegen import ends, knots, letters, strokefile
+from strokegen import components, ends, knots, letters, strokefile
 from strokegen.decompose import Path
 
 
@@ -87,6 +87,30 @@ class EndsTest(unittest.TestCase):
         got = ends.extend([Path([(60.0, 50.0), (340.0, 50.0)], kind="headline")], bar, 55, self.RULES)
         self.assertAlmostEqual(got[0].pts[0][0], 30 + 0.15 * 55, delta=2)
         self.assertAlmostEqual(got[0].pts[1][0], 370 - 0.15 * 55, delta=2)
+
+    def test_a_line_that_rounds_a_sharp_turn_is_taken_into_its_tip(self):
+        # A chevron of bars 54 wide meeting at (200, 60); the line rounds the turn 50 lower.
+        ys, xs = np.mgrid[:360, :400]
+
+        def bar(a, b):
+            d = np.array(b, float) - a
+            t = np.clip(((xs - a[0]) * d[0] + (ys - a[1]) * d[1]) / d.dot(d), 0, 1)
+            return np.hypot(xs - a[0] - t * d[0], ys - a[1] - t * d[1]) <= 27
+
+        ink = bar((60, 300), (200, 60)) | bar((200, 60), (340, 300))
+        pts = [(60 + 140 * t, 300 - 190 * t) for t in np.linspace(0, 1, 60)]
+        pts += [(200 + 140 * t, 110 + 190 * t) for t in np.linspace(0, 1, 60)[1:]]
+        line = Path(pts)
+
+        def worst(paths):
+            bare = ink & ~knots.paint([p.pts for p in paths], 30, ink.shape)
+            return max((len(r) for r, _ in components.label(bare)), default=0)
+
+        got = ends.into_corners([line], ink, 55, 30)
+        self.assertGreater(worst([line]), 300)
+        self.assertLess(worst(got), 60)
+        self.assertEqual((got[0].pts[0], got[0].pts[-1]), (pts[0], pts[-1]))
+        self.assertFalse(knots.retraces(got[0].pts))
 
 
 class KnotTest(unittest.TestCase):
