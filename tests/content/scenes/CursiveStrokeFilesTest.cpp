@@ -4,7 +4,6 @@
 #include "content/scenes/Cursive.hpp"
 
 #include "app/core/Scaler.hpp"
-#include "app/display/DispoHelper.hpp"
 #include "app/display/Img.hpp"
 #include "content/models/CursiveModule.hpp"
 #include "content/models/PlotData.hpp"
@@ -45,31 +44,6 @@ ModuleSetup packModule(const std::string& key) {
     return m;
 }
 
-// The stroke's curve on the stage, a point every few samples, ends included.
-std::vector<Point> curveOf(Cursive& s, const GuideDots::Stroke& stroke) {
-    const auto info = DispoHelper::textureInfo(SceneProbe::guide(s)->name());
-    const double f = Scaler::defaultCoordSpaceFactor;
-    auto map = [&](const Point& p) {
-        return Point{SceneProbe::guide(s)->x() + (p.x / 2 - info->x) * f,
-                     SceneProbe::guide(s)->y() + (p.y / 2 - info->y) * f};
-    };
-    std::vector<Point> out;
-    for (const auto& seg : stroke.segments) {
-        std::vector<Point> mapped;
-        for (const auto& p : seg)
-            mapped.push_back(map(p));
-        if (mapped.size() == 1) {
-            out.push_back(mapped[0]);
-            continue;
-        }
-        const auto samples = GuideDots::samples(mapped);
-        for (size_t j = 0; j < samples.size(); j += 5)
-            out.push_back(samples[j]);
-        out.push_back(samples.back());
-    }
-    return out;
-}
-
 void follow(TraceRun& run, const std::vector<Point>& curve, double jitter, std::mt19937& rng) {
     std::uniform_real_distribution<double> off(-jitter, jitter);
     for (size_t i = 0; i < curve.size() && SceneProbe::cursiveDrawingMode(run.scene()); ++i) {
@@ -87,8 +61,8 @@ testing::AssertionResult traceByCurves(TraceRun& run, double jitterFactor) {
     for (size_t k = 0; k < SceneProbe::strokes(s).size(); ++k) {
         if (!run.runUntilInputOpen(30))
             return testing::AssertionFailure() << "stroke " << k << " never opened";
-        follow(run, curveOf(s, SceneProbe::strokes(s)[k]), jitterFactor * SceneProbe::drawDotRad(s),
-               rng);
+        follow(run, testsupport::ExactTrace::curveOf(s, SceneProbe::strokes(s)[k]),
+               jitterFactor * SceneProbe::drawDotRad(s), rng);
         if (SceneProbe::cursiveDrawingMode(s))
             return testing::AssertionFailure()
                    << "stroke " << k << " stayed open at dot " << SceneProbe::drawDotCheckIndex(s)
