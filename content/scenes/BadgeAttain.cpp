@@ -3,7 +3,6 @@
 
 #include "app/animation/AnimHelper.hpp"
 #include "app/core/AssetMan.hpp"
-#include "app/core/Navi.hpp"
 #include "app/core/Scaler.hpp"
 #include "app/display/Img.hpp"
 #include "app/media/AudioMan.hpp"
@@ -17,7 +16,7 @@
 #include "content/managers/LangMan.hpp"
 #include "content/models/Activity.hpp"
 #include "content/models/Module.hpp"
-#include "content/scenes/CursiveMenu.hpp"
+#include "content/scenes/MenuHandOver.hpp"
 #include "content/sprites/BadgeListManager.hpp"
 #include "content/sprites/Treasure.hpp"
 #include "platform/display/Juggler.hpp"
@@ -197,19 +196,14 @@ void BadgeAttain::fadeCoverOut() {
 
 void BadgeAttain::moveOn() {
     auto module = AppMan::ref().moduleForKey(modKey);
-    auto act = module->activity();
     std::shared_ptr<SceneTrans> trans;
     if (Config::ENABLE_MARIO_TRANS)
         trans = std::make_shared<MarioTrans>(
             MarioTrans::MARIO_TRANS_SPOT,
-            Point{CursiveMenu::centerXForMod(*module), Scaler::stageH / 2}, 0x000000);
+            Point{MenuHandOver::centerXForMod(*module), Scaler::stageH / 2}, 0x000000);
     else
         trans = std::make_shared<SceneTrans>(SceneTrans::TRANS_PAN, SceneTrans::DIR_LEFT);
-    Navi::ref().openScene(Scenes::SCENE_CURSIVE_MENU, false, trans,
-                          {{"pageIndex", act->menuPageIndexForModule(*module)},
-                           {"completedModuleKey", modKey},
-                           {"actKey", act->key},
-                           {"moduleCompletedForFirstTime", false}});
+    MenuHandOver::openMenu(MenuHandOver::menuPageAfterCompletion(*module, false), trans);
 }
 
 // --- steps and lifetime --------------------------------------------------------------------

@@ -8,8 +8,6 @@
 #include "app/display/DispoHelper.hpp"
 #include "app/display/Img.hpp"
 #include "app/media/AudioMan.hpp"
-#include "app/models/SceneTrans.hpp"
-#include "app/sprites/ConstantHolder.hpp"
 #include "app/utils/ColorUtils.hpp"
 #include "app/utils/MathsUtils.hpp"
 #include "app/utils/RandomSource.hpp"
@@ -21,7 +19,6 @@
 #include "content/managers/LangMan.hpp"
 #include "content/models/Activity.hpp"
 #include "content/models/ClozeModule.hpp"
-#include "content/scenes/CursiveMenu.hpp"
 #include "content/scenes/MenuHandOver.hpp"
 #include "content/scenes/SceneKit.hpp"
 #include "content/themes/AppTheme.hpp"
@@ -1142,39 +1139,17 @@ void Cloze::outSeqB0() {
 void Cloze::outSeqB1() {
     killSeqTweens();
     auto word = dragItems[std::size_t(activeWordIndex)];
-    auto& holder = ConstantHolder::ref();
-    const auto at = holder.globalToLocal(word->parent()->localToGlobal({word->x(), word->y()}));
     juggler().removeTweens(word.get());
-    word->removeFromParent();
-    word->setPosition(at.x, at.y);
-    holder.addChild(word);
+    // At the size of the menu's word image.
     const double width1 = word->width() / std::abs(word->scaleX());
-    auto tween = juggler().tween(word, AppTheme::SCENE_TRANSITION_DURATION_PAN,
-                                 display::Transitions::EASE_IN_OUT);
-    animateScale(*tween, word, menuCharBounds.width / width1)
-        .animate(word, &display::DisplayObject::x, &display::DisplayObject::setX,
-                 CursiveMenu::centerXForMod(*module))
-        .animate(word, &display::DisplayObject::y, &display::DisplayObject::setY,
-                 CursiveMenu::txtYForMod(*module));
-    holder.registerTween(tween);
+    MenuHandOver::flyToSlot(word, *module, menuCharBounds.width / width1);
     dragItems[std::size_t(activeWordIndex)].reset();
-    openMenu(true);
-}
-
-void Cloze::openMenu(bool withCompletion) {
-    auto act = module->activity();
-    ConfigData data = {{"pageIndex", act->menuPageIndexForModule(*module)}, {"actKey", act->key}};
-    if (withCompletion) {
-        data["completedModuleKey"] = module->key;
-        data["moduleCompletedForFirstTime"] = moduleCompletedForFirstTime;
-    }
-    Navi::ref().openScene(Scenes::SCENE_CURSIVE_MENU, false,
-                          std::make_shared<SceneTrans>(SceneTrans::TRANS_PAN, SceneTrans::DIR_UP),
-                          data);
+    MenuHandOver::openMenu(
+        MenuHandOver::menuPageAfterCompletion(*module, moduleCompletedForFirstTime));
 }
 
 void Cloze::goBack() {
-    openMenu(false);
+    MenuHandOver::openMenu(MenuHandOver::menuPageOf(*module));
 }
 
 void Cloze::onBtn(display::Event& event) {
@@ -1182,10 +1157,7 @@ void Cloze::onBtn(display::Event& event) {
     if (!from) return;
     if (from->name() == HOME_BTN) {
         event.stopPropagation();
-        Navi::ref().openScene(
-            Scenes::SCENE_HOME, false,
-            std::make_shared<SceneTrans>(SceneTrans::TRANS_PAN, SceneTrans::DIR_UP),
-            ConfigData{{"selectActivityKey", module->activity()->key}});
+        MenuHandOver::openHome(*module->activity());
     } else if (from->name() == BACK_BTN) {
         event.stopPropagation();
         goBack();

@@ -210,7 +210,6 @@ private:
     void removeSprite();
     void listenForBackBtn(bool listen);
     void onBtn(display::Event& event);
-    void openMenu(bool withCompletion);
     std::string wordSoundName(int index) const;
 
     double fadeP_ = 0;

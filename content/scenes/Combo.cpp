@@ -8,8 +8,6 @@
 #include "app/display/DispoHelper.hpp"
 #include "app/display/Img.hpp"
 #include "app/media/AudioMan.hpp"
-#include "app/models/SceneTrans.hpp"
-#include "app/sprites/ConstantHolder.hpp"
 #include "app/utils/ColorUtils.hpp"
 #include "app/utils/MathsUtils.hpp"
 #include "content/AssetPool.hpp"
@@ -19,7 +17,6 @@
 #include "content/managers/LangMan.hpp"
 #include "content/models/Activity.hpp"
 #include "content/models/Module.hpp"
-#include "content/scenes/CursiveMenu.hpp"
 #include "content/scenes/MenuHandOver.hpp"
 #include "content/scenes/SceneKit.hpp"
 #include "content/themes/AppTheme.hpp"
@@ -45,9 +42,6 @@ const bool registered = Scenes::SCENE_COMBO.registerScene<Combo>();
 using T = display::Transitions;
 using DO = display::DisplayObject;
 
-// Half of a 155-point letter at the resting scale: the letter's centre sits that far above the
-// line the art aligns it to.
-constexpr double HALF_RESTING_CHAR_H = 65.875;
 constexpr double SLOW_REBOUND_FACTOR = 0.5;
 constexpr double PULL_SPEED_FACTOR = 25;
 constexpr double TWANG_STEP_DEG = 206.4;
@@ -98,17 +92,6 @@ std::shared_ptr<Module> Combo::moduleFromConfig(const ConfigData& configData) {
     if (!act || act->actType != Activity::ACT_TYPE_COMBO)
         throw std::runtime_error("Module `" + key + "` not found in `configData`");
     return mod;
-}
-
-double Combo::charY(const std::string& txName) {
-    // Without a "y" the answer is 0, as without a record; other malformed fields still raise.
-    const auto table = DispoHelper::textureInfoTable();
-    if (!table || !table->is_object()) return 0;
-    const auto record = table->find(txName);
-    if (record == table->end() || !record->is_object() || !record->contains("y")) return 0;
-    auto info = DispoHelper::textureInfo(txName);
-    return rnd(H() / 2 + CHAR_RESTING_SCALE * (info->y - TXT_ALIGN_ART_Y) * f() -
-               HALF_RESTING_CHAR_H * f());
 }
 
 void Combo::onAddedToStage() {
@@ -170,8 +153,8 @@ void Combo::build() {
     }
     const std::string vowelName = "cb-char-" + module->key;
     charB = addImg(vowelName, module->complete() ? act->cursiveBrushCol : act->cursiveGuideCol);
-    charB->setPosition(rnd(W() / 2), charY(vowelName));
-    charB->setScale(CHAR_RESTING_SCALE);
+    charB->setPosition(rnd(W() / 2), MenuHandOver::charY(vowelName));
+    charB->setScale(MenuHandOver::CHAR_RESTING_SCALE);
     ropeOriginT = {rnd(W() / 3), rnd(H() / 5)};
     ropeOriginB = {rnd(W() / 3), rnd(4 * H() / 5)};
     buildRopes();
@@ -244,10 +227,7 @@ void Combo::onBtn(display::Event& event) {
     if (!from) return;
     const auto act = module->activity();
     if (from->name() == HOME_BTN) {
-        Navi::ref().openScene(
-            Scenes::SCENE_HOME, false,
-            std::make_shared<SceneTrans>(SceneTrans::TRANS_PAN, SceneTrans::DIR_UP),
-            {{"selectActivityKey", act->key}});
+        MenuHandOver::openHome(*act);
     } else if (from->name() == BACK_BTN) {
         goBack();
     } else if (from->name() == AUDIO_BTN) {
@@ -256,11 +236,7 @@ void Combo::onBtn(display::Event& event) {
 }
 
 void Combo::goBack() {
-    const auto act = module->activity();
-    Navi::ref().openScene(
-        Scenes::SCENE_CURSIVE_MENU, false,
-        std::make_shared<SceneTrans>(SceneTrans::TRANS_PAN, SceneTrans::DIR_UP),
-        {{"pageIndex", act->menuPageIndexForModule(*module)}, {"actKey", act->key}});
+    MenuHandOver::openMenu(MenuHandOver::menuPageOf(*module));
 }
 
 void Combo::stopListening() {
@@ -340,14 +316,14 @@ void Combo::makePairLetters() {
     const auto act = module->activity();
     const std::string partName = part("cb-part-", module->key, pairIndex);
     charA = addImg(partName, act->cursiveGuideCol);
-    charA->setScale(CHAR_RESTING_SCALE);
+    charA->setScale(MenuHandOver::CHAR_RESTING_SCALE);
     charA->setVisible(false);
-    charA->setY(charY(partName));
+    charA->setY(MenuHandOver::charY(partName));
     const std::string joinName = part("cb-join-", module->key, pairIndex);
     charC = addImg(joinName, 0, false);
-    charC->setScale(CHAR_RESTING_SCALE);
+    charC->setScale(MenuHandOver::CHAR_RESTING_SCALE);
     charC->setVisible(false);
-    charC->setY(charY(joinName));
+    charC->setY(MenuHandOver::charY(joinName));
 }
 
 void Combo::seq1() {
@@ -359,7 +335,7 @@ void Combo::seq1() {
     charA->setPosition(rnd(W() / 3), H() + charA->height());
     charA->setVisible(true);
     stepTween(tw1, charA, 0.5, T::EASE_IN_OUT)
-        .animate(charA, &DO::y, &DO::setY, charY(charA->name()))
+        .animate(charA, &DO::y, &DO::setY, MenuHandOver::charY(charA->name()))
         .setDelay(0.9)
         .onComplete(then(&Combo::seq2));
     centerBetween(*charA, *plusIcon, *charB, vowelX);
@@ -504,7 +480,7 @@ void Combo::onRelease() {
     fireTargetW = charA->width();
     fireVelX = PULL_SPEED_FACTOR * pull;
     limitFireVel(1);
-    charC->setPosition(charB->x(), charY(charC->name()));
+    charC->setPosition(charB->x(), MenuHandOver::charY(charC->name()));
     ropeIsTaut = false;
     tautRopeRot = 0;
     wallHitTimer = 0;
@@ -751,7 +727,7 @@ void Combo::pulse(const std::shared_ptr<Img>& img, std::function<void()> next, d
         auto i = weakImg.lock();
         if (!i) return;
         auto& down = self.stepTween(tw3, i, 0.4, T::EASE_IN_OUT)
-                         .animate(i, &DO::scaleX, &DO::setScale, CHAR_RESTING_SCALE);
+                         .animate(i, &DO::scaleX, &DO::setScale, MenuHandOver::CHAR_RESTING_SCALE);
         if (next) down.onComplete(next);
     }));
 }
@@ -1007,22 +983,11 @@ void Combo::onSongComplete() {
 }
 
 void Combo::onActivityComplete() {
-    const auto act = module->activity();
-    auto& overlay = ConstantHolder::ref();
-    overlay.addChild(charB);
-    auto tween = display::Juggler::main().tween(charB, AppTheme::SCENE_TRANSITION_DURATION_PAN,
-                                                T::EASE_IN_OUT);
-    tween->animate(charB, &DO::x, &DO::setX, CursiveMenu::centerXForMod(*module))
-        .animate(charB, &DO::y, &DO::setY, CursiveMenu::txtYForMod(*module))
-        .animate(charB, &DO::scaleX, &DO::setScale, 1);
-    overlay.registerTween(tween);
+    // The vowel flies to its slot at the menu's size.
+    MenuHandOver::flyToSlot(charB, *module, 1);
     charB.reset();
-    Navi::ref().openScene(Scenes::SCENE_CURSIVE_MENU, false,
-                          std::make_shared<SceneTrans>(SceneTrans::TRANS_PAN, SceneTrans::DIR_UP),
-                          {{"pageIndex", act->menuPageIndexForModule(*module)},
-                           {"completedModuleKey", module->key},
-                           {"actKey", act->key},
-                           {"moduleCompletedForFirstTime", moduleCompletedForFirstTime}});
+    MenuHandOver::openMenu(
+        MenuHandOver::menuPageAfterCompletion(*module, moduleCompletedForFirstTime));
 }
 
 void Combo::onAudioBtn() {

@@ -35,10 +35,6 @@ class SkeletonAnimation;
 // the module's song with its lyric lines in time.
 class Combo : public Scene {
 public:
-    // Resting scale of every letter image in the scene; the module menu lands its letter at it.
-    static constexpr double CHAR_RESTING_SCALE = 0.85;
-    // The art-board height about which the letter images' layout records are drawn.
-    static constexpr double TXT_ALIGN_ART_Y = 520;
     // Least launch speed (points a second); half of it is the least rebound and settling speed.
     static constexpr double MIN_FIRE_VEL_X = 2000;
     static constexpr double SONG_LINE_HEIGHT = 124;
@@ -53,9 +49,6 @@ public:
 
     explicit Combo(const ConfigData& configData);
     ~Combo() override;
-
-    // The stage y at which a letter image of this name rests here; 0 without a layout record.
-    static double charY(const std::string& txName);
 
     void onDidArrive(bool fromModal) override;
     void onWillExit(bool toModal) override;

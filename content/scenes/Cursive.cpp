@@ -9,7 +9,6 @@
 #include "app/display/Img.hpp"
 #include "app/media/AudioMan.hpp"
 #include "app/models/SceneTrans.hpp"
-#include "app/sprites/ConstantHolder.hpp"
 #include "app/utils/MathsUtils.hpp"
 #include "app/utils/RandomSource.hpp"
 #include "content/Config.hpp"
@@ -18,7 +17,6 @@
 #include "content/managers/LangMan.hpp"
 #include "content/models/CursiveActivity.hpp"
 #include "content/models/CursiveModule.hpp"
-#include "content/scenes/CursiveMenu.hpp"
 #include "content/scenes/CursiveTouchTest.hpp"
 #include "content/scenes/MenuHandOver.hpp"
 #include "content/scenes/SceneKit.hpp"
@@ -231,16 +229,11 @@ bool Cursive::onNativeAppKeyDown() {
 }
 
 void Cursive::goHome() {
-    Navi::ref().openScene(Scenes::SCENE_HOME, false,
-                          std::make_shared<SceneTrans>(SceneTrans::TRANS_PAN, SceneTrans::DIR_UP),
-                          ConfigData{{"selectActivityKey", activity->key}});
+    MenuHandOver::openHome(*activity);
 }
 
 void Cursive::goBack() {
-    Navi::ref().openScene(Scenes::SCENE_CURSIVE_MENU, false,
-                          std::make_shared<SceneTrans>(SceneTrans::TRANS_PAN, SceneTrans::DIR_UP),
-                          ConfigData{{"pageIndex", activity->menuPageIndexForModule(*module)},
-                                     {"actKey", activity->key}});
+    MenuHandOver::openMenu(MenuHandOver::menuPageOf(*module));
 }
 
 void Cursive::onCursiveComplete() {
@@ -253,12 +246,8 @@ void Cursive::onCursiveComplete() {
 
 void Cursive::exitToMenuOnPlotCompletion() {
     exitToMenuOnPlotCompletionReached = true;
-    Navi::ref().openScene(Scenes::SCENE_CURSIVE_MENU, false,
-                          std::make_shared<SceneTrans>(SceneTrans::TRANS_PAN, SceneTrans::DIR_UP),
-                          ConfigData{{"pageIndex", activity->menuPageIndexForModule(*module)},
-                                     {"completedModuleKey", module->key},
-                                     {"actKey", activity->key},
-                                     {"moduleCompletedForFirstTime", moduleCompletedForFirstTime}});
+    MenuHandOver::openMenu(
+        MenuHandOver::menuPageAfterCompletion(*module, moduleCompletedForFirstTime));
 }
 
 void Cursive::onWillExit(bool toModal) {
@@ -268,7 +257,8 @@ void Cursive::onWillExit(bool toModal) {
     killSeqTweens(false);
     const bool toMenu = MenuHandOver::handOverToMenu(
         toModal, {getChildByName(TX_HOME_BTN), getChildByName(TX_BACK_BTN)});
-    if (toMenu && exitToMenuOnPlotCompletionReached) flyDrawingToMenu();
+    // The finished drawing flies to the module's slot on the menu page.
+    if (toMenu && exitToMenuOnPlotCompletionReached) MenuHandOver::flyToSlot(drawCanvas, *module);
 }
 
 void Cursive::stopEverything() {
@@ -281,19 +271,6 @@ void Cursive::stopEverything() {
     cancelQueuedDotHint();
     cancelAnimateReplayPlotLoop();
     killReplayBtnTween();
-}
-
-// The finished drawing flies to the module's slot on the menu page over the overlay.
-void Cursive::flyDrawingToMenu() {
-    MenuHandOver::moveToOverlay(drawCanvas);
-    auto& holder = ConstantHolder::ref();
-    const auto to = holder.globalToLocal(
-        {CursiveMenu::centerXForMod(*module), CursiveMenu::txtYForMod(*module)});
-    auto tw = display::Juggler::main().tween(drawCanvas, AppTheme::SCENE_TRANSITION_DURATION_PAN,
-                                             display::Transitions::EASE_IN_OUT);
-    tw->animate(drawCanvas, &display::DisplayObject::x, &display::DisplayObject::setX, to.x)
-        .animate(drawCanvas, &display::DisplayObject::y, &display::DisplayObject::setY, to.y);
-    holder.registerTween(tw);
 }
 
 void Cursive::dispose() {
@@ -922,7 +899,7 @@ void Cursive::seq5() {
     if (seqWithPlotLine) {
         auto& tw = stepTween(tw0, drawCanvas, 0.6, EASE_IN_OUT, 0.2);
         if (exitToMenuAfterNextPlotLineSeq) {
-            yTo(tw, drawCanvas, CursiveMenu::txtYForMod(*module));
+            yTo(tw, drawCanvas, MenuHandOver::txtYForMod(*module));
             tw.onComplete(then(&Cursive::exitToMenuOnPlotCompletion));
             return;
         }

@@ -169,7 +169,6 @@ private:
     void goHome();
     void onCursiveComplete();
     void exitToMenuOnPlotCompletion();
-    void flyDrawingToMenu();
     void stopEverything();
     std::string atlasName() const;
     bool isShape() const;

@@ -1,4 +1,5 @@
 #include "content/scenes/CursiveMenu.hpp"
+#include "content/scenes/MenuHandOver.hpp"
 #include "content/scenes/SceneKit.hpp"
 
 #include "app/ads/AdMan.hpp"
@@ -22,7 +23,6 @@
 #include "content/models/Activity.hpp"
 #include "content/models/CursiveModule.hpp"
 #include "content/models/Module.hpp"
-#include "content/scenes/Combo.hpp"
 #include "content/themes/AppTheme.hpp"
 #include "platform/display/ButtonState.hpp"
 #include "platform/display/DelayedCall.hpp"
@@ -40,14 +40,13 @@ namespace {
 
 const bool registered = Scenes::SCENE_CURSIVE_MENU.registerScene<CursiveMenu>();
 
-const std::string KEY_ACT = "actKey";
-const std::string KEY_PAGE_INDEX = "pageIndex";
-const std::string KEY_COMPLETED_MODULE = "completedModuleKey";
-const std::string KEY_FIRST_TIME = "moduleCompletedForFirstTime";
+using HandOver = MenuHandOver;
+const std::string& KEY_ACT = HandOver::KEY_ACT;
+const std::string& KEY_PAGE_INDEX = HandOver::KEY_PAGE_INDEX;
 
 // A start straight into the menu (the boot scene is current) shows the consonants' first page.
 ConfigData startConfig(const ConfigData& configData) {
-    if (!Navi::ref().currentSceneIsClass(Scenes::SCENE_SETUP)) return configData;
+    if (!SceneKit::directStart()) return configData;
     return {{KEY_ACT, AppMan::ACT_KEY_ALPHABET_TRACE_CONSONANTS}, {KEY_PAGE_INDEX, 0}};
 }
 
@@ -60,11 +59,6 @@ std::shared_ptr<Activity> activityOf(const ConfigData& configData) {
         throw std::runtime_error("Activity `" + key.value_or("(null)") +
                                  "` not found in `configData`");
     return act;
-}
-
-// Whether a navigator query (current, next or previous) names one of the activity scenes.
-template <class Query> bool isActivityScene(Query is) {
-    return is(Scenes::SCENE_CURSIVE) || is(Scenes::SCENE_CLOZE) || is(Scenes::SCENE_COMBO);
 }
 
 bool prevIs(const SceneClass& sceneClass) {
@@ -90,9 +84,9 @@ CursiveMenu::CursiveMenu(const ConfigData& configData)
             Config::PARALLAXING_ENABLED),
       configData_(startConfig(configData)) {
     activity = activityOf(configData_);
-    if (auto key = textField(configData_, KEY_COMPLETED_MODULE)) {
+    if (auto key = textField(configData_, HandOver::KEY_COMPLETED_MODULE)) {
         hideModTxtPosIndex = activity->menuPagePosIndexForModule(*key);
-        if (completedForFirstTime(configData_) && AppMan::ref().moduleForKey(*key) &&
+        if (HandOver::completedForFirstTime(configData_) && AppMan::ref().moduleForKey(*key) &&
             BadgeMan::ref().didModuleCompletionTriggerNewBadgeAttainment(*key))
             badgeAttainmentModuleKey = *key;
     }
@@ -114,12 +108,6 @@ int CursiveMenu::pageIndexFor(const Activity& act, const ConfigData& configData)
     }
     auto next = act.nextIncompleteModule();
     return next ? std::max(0, act.menuPageIndexForModule(*next)) : 0;
-}
-
-bool CursiveMenu::completedForFirstTime(const ConfigData& configData) {
-    if (!configData.is_object()) return false;
-    auto it = configData.find(KEY_FIRST_TIME);
-    return it != configData.end() && it->is_boolean() && it->get<bool>();
 }
 
 // Loading and building -------------------------------------------------------------------------
@@ -153,7 +141,7 @@ void CursiveMenu::buildColumn(int i) {
     area->setName(indexed(MOD_BTN_PREFIX, i));
     area->setWidth(MathsUtils::round(Scaler::stageW / 3));
     area->setHeight(Scaler::stageH);
-    area->setPosition(columnLeftX(i, int(mods.size()), activity->modsPerMenuPage), 0);
+    area->setPosition(HandOver::columnLeftX(i, int(mods.size()), activity->modsPerMenuPage), 0);
     area->setAlpha(0);
     area->body()->setColor(activity->bgCol);
     area->setBlendMode(display::BlendMode::Multiply);
@@ -170,7 +158,7 @@ void CursiveMenu::buildColumn(int i) {
                                             DispoHelper::AssetMans{assets.get()});
         symbol->setName(indexed(MOD_SYMBOL_PREFIX, i));
         symbol->setColor(activity->cursiveGuideDullCol);
-        symbol->setPosition(centerXForMod(module), comboSymbolYForMod(module));
+        symbol->setPosition(HandOver::centerXForMod(module), HandOver::comboSymbolYForMod(module));
         addChild(symbol);
     }
 }
@@ -185,7 +173,7 @@ void CursiveMenu::buildPicture(int i, const Module& module) {
     if (name.empty()) name = "cv-common-no-sprite";
     auto pic = std::make_shared<Img>(name, DispoHelper::AssetMans{assets.get()});
     pic->setName(indexed(MOD_PIC_PREFIX, i));
-    pic->setPosition(centerXForMod(module), picY());
+    pic->setPosition(HandOver::centerXForMod(module), HandOver::picY());
     addChild(pic);
 }
 
@@ -206,7 +194,7 @@ void CursiveMenu::buildText(int i, const Module& module) {
         txt = img;
     }
     txt->setName(indexed(MOD_TXT_PREFIX, i));
-    txt->setPosition(centerXForMod(module), txtYForMod(module));
+    txt->setPosition(HandOver::centerXForMod(module), HandOver::txtYForMod(module));
     addChild(txt);
 }
 
@@ -227,19 +215,22 @@ void CursiveMenu::buildButtons() {
     if (nextPageEnabled) addCornerBtn(NEXT_BTN, W - a, H / 2);
 }
 
+std::vector<std::shared_ptr<display::DisplayObject>>
+CursiveMenu::childrenNamed(const std::vector<std::string>& names) const {
+    std::vector<std::shared_ptr<display::DisplayObject>> found;
+    for (const auto& name : names)
+        if (auto child = getChildByName(name)) found.push_back(child);
+    return found;
+}
+
 // The scene the child comes from flies its own copies into place.
 void CursiveMenu::hideHandedOver() {
-    auto hide = [this](const std::string& name) {
-        if (auto child = getChildByName(name)) child->setVisible(false);
-    };
-    const Navi& navi = Navi::ref();
-    if (isActivityScene([&](const SceneClass& c) { return navi.currentSceneIsClass(c); })) {
-        hide(HOME_BTN), hide(BACK_BTN);
-        if (hideModTxtPosIndex >= 0) hide(indexed(MOD_TXT_PREFIX, hideModTxtPosIndex));
-    } else if (navi.currentSceneIsClass(Scenes::SCENE_CURSIVE_MENU)) {
-        for (const auto* name : {&HOME_BTN, &BACK_BTN, &PREV_BTN, &NEXT_BTN})
-            hide(*name);
-    }
+    std::vector<std::string> flown{HOME_BTN, BACK_BTN};
+    if (hideModTxtPosIndex >= 0) flown.push_back(indexed(MOD_TXT_PREFIX, hideModTxtPosIndex));
+    HandOver::hideWhatTheActivityFlies(childrenNamed(flown));
+    if (!Navi::ref().currentSceneIsClass(Scenes::SCENE_CURSIVE_MENU)) return;
+    for (const auto& page : childrenNamed({HOME_BTN, BACK_BTN, PREV_BTN, NEXT_BTN}))
+        page->setVisible(false);
 }
 
 void CursiveMenu::layBgPattern() {
@@ -289,7 +280,7 @@ void CursiveMenu::onDidArrive(bool fromModal) {
         progressListener_ = 0;
     }
     autoMoveOnStep = 0;
-    if (leftActivityScene() || fromPage) takeOverFromOverlay();
+    takeOverFromOverlay();
     chooseAutoMove();
     if (badgeAttainmentModuleKey && !badgeAttainmentModuleKey->empty())
         openBadgeAttain();
@@ -301,27 +292,23 @@ void CursiveMenu::onDidArrive(bool fromModal) {
         AudioMan::ref().playSFX("menu-prompt-" + activity->key, assets.get(), 1, PROMPT_DELAY);
 }
 
-bool CursiveMenu::leftActivityScene() const {
-    return isActivityScene(prevIs);
-}
-
 // The flown copies stand where this page's own objects are: swap them.
 void CursiveMenu::takeOverFromOverlay() {
+    std::vector<std::string> flown{HOME_BTN, BACK_BTN};
+    for (int i = 0; i < int(mods.size()); ++i)
+        flown.push_back(indexed(MOD_TXT_PREFIX, i));
+    HandOver::takeOverFromActivity(childrenNamed(flown));
+    if (!prevIs(Scenes::SCENE_CURSIVE_MENU)) return;
     ConstantHolder::ref().purge();
-    for (const auto* name : {&HOME_BTN, &BACK_BTN})
-        if (auto btn = getChildByName(*name)) btn->setVisible(true);
-    if (leftActivityScene()) {
-        for (int i = 0; i < int(mods.size()); ++i)
-            if (auto txt = getChildByName(indexed(MOD_TXT_PREFIX, i))) txt->setVisible(true);
-        return;
-    }
-    for (const auto* name : {&PREV_BTN, &NEXT_BTN})
-        if (auto arrow = getChildByName(*name)) arrow->setVisible(true), arrow->setAlpha(1);
+    for (const auto& btn : childrenNamed({HOME_BTN, BACK_BTN}))
+        btn->setVisible(true);
+    for (const auto& arrow : childrenNamed({PREV_BTN, NEXT_BTN}))
+        arrow->setVisible(true), arrow->setAlpha(1);
 }
 
 void CursiveMenu::chooseAutoMove() {
-    const bool afterCompletion =
-        (leftActivityScene() && hideModTxtPosIndex >= 0) || prevIs(Scenes::SCENE_BADGE_ATTAIN);
+    const bool afterCompletion = (HandOver::leftActivityScene() && hideModTxtPosIndex >= 0) ||
+                                 prevIs(Scenes::SCENE_BADGE_ATTAIN);
     if (!afterCompletion) return;
     for (const auto& m : mods)
         if (!m->complete()) return;
@@ -338,9 +325,9 @@ void CursiveMenu::openBadgeAttain() {
     auto module = AppMan::ref().moduleForKey(*badgeAttainmentModuleKey);
     std::shared_ptr<SceneTrans> trans;
     if (Config::ENABLE_MARIO_TRANS)
-        trans = std::make_shared<MarioTrans>(MarioTrans::MARIO_TRANS_TUNNEL,
-                                             Point{centerXForMod(module.get()), Scaler::stageH / 2},
-                                             0x000000);
+        trans = std::make_shared<MarioTrans>(
+            MarioTrans::MARIO_TRANS_TUNNEL,
+            Point{HandOver::centerXForMod(module.get()), Scaler::stageH / 2}, 0x000000);
     else
         trans = std::make_shared<SceneTrans>(SceneTrans::TRANS_PAN, SceneTrans::DIR_RIGHT);
     Navi::ref().openScene(Scenes::SCENE_BADGE_ATTAIN, false, trans,
@@ -363,7 +350,7 @@ void CursiveMenu::cancelAutoPan() {
 void CursiveMenu::takeInput() {
     listenForInput();
     AdMan::ref().showBannerAtBottom();
-    if (!leftActivityScene()) return;
+    if (!HandOver::leftActivityScene()) return;
     AdMan::ref().incrementPageCounter();
     AdMan::ref().manuallyLaunchInterstitialIfNeeded();
 }
@@ -409,17 +396,14 @@ void CursiveMenu::openModule(int column) {
 }
 
 void CursiveMenu::goHome() {
-    Navi::ref().openScene(Scenes::SCENE_HOME, false,
-                          std::make_shared<SceneTrans>(SceneTrans::TRANS_PAN, SceneTrans::DIR_UP),
-                          {{"selectActivityKey", activity->key}});
+    HandOver::openHome(*activity);
 }
 
 void CursiveMenu::turnPage(int step) {
     if (step > 0 ? !nextPageEnabled : !prevPageEnabled) return;
     const Point dir = step > 0 ? SceneTrans::DIR_RIGHT : SceneTrans::DIR_LEFT;
-    Navi::ref().openScene(
-        Scenes::SCENE_CURSIVE_MENU, false, std::make_shared<SceneTrans>(SceneTrans::TRANS_PAN, dir),
-        {{KEY_PAGE_INDEX, pageIndex + (step > 0 ? 1 : -1)}, {KEY_ACT, activity->key}});
+    HandOver::openMenu(HandOver::menuPage(*activity, pageIndex + (step > 0 ? 1 : -1)),
+                       std::make_shared<SceneTrans>(SceneTrans::TRANS_PAN, dir));
 }
 
 void CursiveMenu::onTouch(display::TouchEvent& event) {
@@ -451,46 +435,15 @@ void CursiveMenu::onWillExit(bool toModal) {
 }
 
 void CursiveMenu::handOverTo() {
-    const Navi& navi = Navi::ref();
-    if (isActivityScene([&](const SceneClass& c) { return navi.nextSceneIsClass(c); })) {
-        moveToOverlay(HOME_BTN), moveToOverlay(BACK_BTN);
-        flySelectedText();
-    } else if (navi.nextSceneIsClass(Scenes::SCENE_CURSIVE_MENU)) {
-        for (const auto* name : {&HOME_BTN, &BACK_BTN, &PREV_BTN, &NEXT_BTN})
-            moveToOverlay(*name);
+    if (HandOver::toActivityScene()) {
+        const auto text = selectedModIndex < 0
+                              ? nullptr
+                              : getChildByName(indexed(MOD_TXT_PREFIX, selectedModIndex));
+        HandOver::handOverToActivity(childrenNamed({HOME_BTN, BACK_BTN}), text);
+    } else if (Navi::ref().nextSceneIsClass(Scenes::SCENE_CURSIVE_MENU)) {
+        for (const auto& page : childrenNamed({HOME_BTN, BACK_BTN, PREV_BTN, NEXT_BTN}))
+            HandOver::moveToOverlay(page);
     }
-}
-
-void CursiveMenu::moveToOverlay(const std::string& name, const std::string& asName) {
-    auto child = getChildByName(name);
-    if (!child) return;
-    if (!asName.empty()) child->setName(asName);
-    ConstantHolder::ref().addChild(child);
-}
-
-void CursiveMenu::flySelectedText() {
-    if (selectedModIndex < 0) return;
-    auto txt = getChildByName(indexed(MOD_TXT_PREFIX, selectedModIndex));
-    if (!txt) return;
-    moveToOverlay(txt->name(), FLOWN_CHAR_NAME);
-    const double W = Scaler::stageW, H = Scaler::stageH;
-    auto tween = display::Juggler::main().tween(txt, AppTheme::SCENE_TRANSITION_DURATION_PAN,
-                                                display::Transitions::EASE_IN_OUT);
-    tween->animate(txt, &display::DisplayObject::x, &display::DisplayObject::setX,
-                   MathsUtils::round(W / 2));
-    auto* img = dynamic_cast<Img*>(txt.get());
-    if (Navi::ref().nextSceneIsClass(Scenes::SCENE_COMBO) && img) {
-        tween->animate(txt, &display::DisplayObject::y, &display::DisplayObject::setY,
-                       Combo::charY(img->textureName()));
-        tween->animate(txt, &display::DisplayObject::scaleX, &display::DisplayObject::setScaleX,
-                       Combo::CHAR_RESTING_SCALE);
-        tween->animate(txt, &display::DisplayObject::scaleY, &display::DisplayObject::setScaleY,
-                       Combo::CHAR_RESTING_SCALE);
-    } else {
-        tween->animate(txt, &display::DisplayObject::y, &display::DisplayObject::setY,
-                       MathsUtils::round(H / 2));
-    }
-    ConstantHolder::ref().registerTween(tween);
 }
 
 void CursiveMenu::dispose() {
@@ -498,60 +451,4 @@ void CursiveMenu::dispose() {
     progressListener_ = 0;
     mods.clear();
     Scene::dispose();
-}
-
-// Slot geometry --------------------------------------------------------------------------------
-
-double CursiveMenu::columnLeftX(int posIndex, int numMods, unsigned modsPerPage) {
-    const double W = Scaler::stageW;
-    const double c = W / modsPerPage;
-    return MathsUtils::round(W / 2 - numMods * c / 2 + posIndex * c);
-}
-
-double CursiveMenu::centerXForMod(const Module* module) {
-    const double W = Scaler::stageW;
-    auto act = module ? module->activity() : nullptr;
-    if (!act || act->modsPerMenuPage == 0) return MathsUtils::round(W / 2);
-    const int p = act->menuPageIndexForModule(*module);
-    const int q = act->menuPagePosIndexForModule(*module);
-    const int n = int(act->getModulesForMenuPageIndex(p).size());
-    if (p < 0 || q < 0 || n == 0) return MathsUtils::round(W / 2);
-    const double c = W / act->modsPerMenuPage;
-    return MathsUtils::round(columnLeftX(q, n, act->modsPerMenuPage) + c / 2);
-}
-
-double CursiveMenu::txtYForMod(const Module* module) {
-    const double H = Scaler::stageH;
-    auto act = module ? module->activity() : nullptr;
-    if (!act) return H;
-    const double f = Scaler::defaultCoordSpaceFactor;
-    double base = 2 * H / 3;
-    if (act->actType == Activity::ACT_TYPE_COMBO) base -= COMBO_TXT_LIFT * f;
-    base -= UI_TXT_LIFT * Scaler::uiCoordSpaceFactor;
-    auto y = recordArtY(*module, "-txt-");
-    if (!y) return H;
-    return MathsUtils::round(base + (*y - TXT_ALIGN_ART_Y) * f);
-}
-
-double CursiveMenu::comboSymbolYForMod(const Module* module) {
-    const double H = Scaler::stageH;
-    if (!module || !module->activity()) return H;
-    auto y = recordArtY(*module, "-pic-");
-    if (!y) return H;
-    return MathsUtils::round(H / 3 + (*y - SYMBOL_ALIGN_ART_Y) * Scaler::defaultCoordSpaceFactor);
-}
-
-double CursiveMenu::picY() {
-    return MathsUtils::round(Scaler::stageH / 3);
-}
-
-std::optional<double> CursiveMenu::recordArtY(const Module& module, const char* infix) {
-    auto table = DispoHelper::textureInfoTable();
-    auto act = module.activity();
-    if (!table || !table->is_object() || !act) return std::nullopt;
-    auto it = table->find(act->txPrefix + infix + module.key);
-    if (it == table->end() || !it->is_object()) return std::nullopt;
-    auto y = it->find("y");
-    if (y == it->end() || !y->is_number()) return std::nullopt;
-    return y->get<double>();
 }

@@ -1,4 +1,5 @@
 #include "content/scenes/Home.hpp"
+#include "content/scenes/MenuHandOver.hpp"
 #include "content/scenes/SceneKit.hpp"
 
 #include "app/ads/AdMan.hpp"
@@ -46,7 +47,7 @@ const std::vector<DispoHelper::NameFilter> HOME_EXCLUDES = {
 
 Home::Home(const ConfigData& configData)
     : Scene(Scenes::SCENE_HOME, BG_COL),
-      selectActivityKey(SceneKit::textField(configData, "selectActivityKey")) {}
+      selectActivityKey(SceneKit::textField(configData, MenuHandOver::KEY_SELECT_ACTIVITY)) {}
 
 Home::~Home() = default;
 
@@ -161,7 +162,7 @@ void Home::openActivity(int index) {
     const auto& act = activityCards[size_t(index)]->activity;
     Navi::ref().openScene(act->menuScene, false,
                           std::make_shared<SceneTrans>(SceneTrans::TRANS_PAN, SceneTrans::DIR_DOWN),
-                          {{"actKey", act->key}});
+                          {{MenuHandOver::KEY_ACT, act->key}});
 }
 
 void Home::resetCardDownState() {

@@ -8,6 +8,7 @@
 #include "content/models/ClozeModule.hpp"
 #include "content/scenes/Cloze.hpp"
 #include "content/scenes/CursiveMenu.hpp"
+#include "content/scenes/MenuHandOver.hpp"
 #include "platform/runtime/KeyValueStore.hpp"
 #include "platform/runtime/Runtime.hpp"
 #include "tests/support/AppRun.hpp"
@@ -67,7 +68,7 @@ TEST(WordModuleRoad, MenuToWordToSentenceAndBackWithTheWordComplete) {
         app.tap(512, 300);
         ASSERT_TRUE(app.runUntilArrived("CursiveMenu"));
         // The word's column on the first page, where its picture stands.
-        app.tap(CursiveMenu::centerXForMod(*module), CursiveMenu::picY());
+        app.tap(MenuHandOver::centerXForMod(*module), MenuHandOver::picY());
         app.step(20);
         app.shot("e2e-word-menu-hands-over");
         ASSERT_TRUE(app.runUntilArrived("Cloze"));

@@ -8,6 +8,8 @@
 #include "content/Scenes.hpp"
 #include "content/scenes/Anim.hpp"
 #include "content/scenes/BadgeAttain.hpp"
+#include "content/scenes/Combo.hpp"
+#include "content/scenes/CursiveMenu.hpp"
 #include "content/scenes/Debug.hpp"
 #include "content/scenes/Home.hpp"
 #include "content/scenes/Info.hpp"
@@ -30,6 +32,8 @@ void registerAppScenes() {
     Scenes::SCENE_LANG_GATE.registerScene<LangGate>();
     Scenes::SCENE_HOME.registerScene<Home>();
     Scenes::SCENE_BADGE_ATTAIN.registerScene<BadgeAttain>();
+    Scenes::SCENE_CURSIVE_MENU.registerScene<CursiveMenu>();
+    Scenes::SCENE_COMBO.registerScene<Combo>();
     Scenes::SCENE_ANIM.registerScene<Anim>();
     Scenes::SCENE_DEBUG.registerScene<Debug>();
     Scenes::SCENE_SETTINGS.registerScene<Settings>();

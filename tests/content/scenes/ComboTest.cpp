@@ -1,4 +1,5 @@
 #include "content/scenes/Combo.hpp"
+#include "content/scenes/MenuHandOver.hpp"
 
 #include "app/core/Navi.hpp"
 #include "app/core/Scaler.hpp"
@@ -121,12 +122,12 @@ std::map<std::string, double> firstTimes(ComboRun& run,
 
 TEST_F(ComboCharY, RestsTheLetterAboutTheArtBoardsLetterLine) {
     // 800 + 0.85 x (400 - 520) x 2 - 65.875 x 2 = 800 - 204 - 131.75 = 464.25
-    EXPECT_EQ(Combo::charY("cb-char-m00"), 464);
+    EXPECT_EQ(MenuHandOver::charY("cb-char-m00"), 464);
     // 800 + 0.85 - 131.75 = 669.1
-    EXPECT_EQ(Combo::charY("cb-low"), 669);
-    EXPECT_EQ(Combo::charY("no-such-record"), 0);
-    EXPECT_EQ(Combo::charY("cb-no-y"), 0);
-    EXPECT_EQ(Combo::CHAR_RESTING_SCALE, 0.85);
+    EXPECT_EQ(MenuHandOver::charY("cb-low"), 669);
+    EXPECT_EQ(MenuHandOver::charY("no-such-record"), 0);
+    EXPECT_EQ(MenuHandOver::charY("cb-no-y"), 0);
+    EXPECT_EQ(MenuHandOver::CHAR_RESTING_SCALE, 0.85);
 }
 
 TEST(Combo, OpensOnlyACombinationModule) {
@@ -156,8 +157,8 @@ TEST(Combo, BuildsItsLettersAndButtonsInPlace) {
     EXPECT_EQ(SceneProbe::cursiveCharsA(c), (std::vector<std::string>{"c10", "c34", "c29"}));
     EXPECT_EQ(SceneProbe::cursiveCharB(c), "c01");
     EXPECT_EQ(SceneProbe::lineTimes(c).size(), 7u);
-    EXPECT_EQ(SceneProbe::charB(c)->scaleX(), Combo::CHAR_RESTING_SCALE);
-    EXPECT_EQ(SceneProbe::charB(c)->y(), Combo::charY("cb-char-m00"));
+    EXPECT_EQ(SceneProbe::charB(c)->scaleX(), MenuHandOver::CHAR_RESTING_SCALE);
+    EXPECT_EQ(SceneProbe::charB(c)->y(), MenuHandOver::charY("cb-char-m00"));
     // Opened without a menu before it, the buttons show from the start.
     auto home = c.getChildByName("common-home-btn-ui");
     auto back = c.getChildByName("common-back-btn-ui");
@@ -173,7 +174,7 @@ TEST(Combo, BuildsItsLettersAndButtonsInPlace) {
 TEST(Combo, APairIsIntroducedOnItsTimeline) {
     ComboRun run;
     auto& c = run.combo();
-    const double restY = Combo::charY("cb-part-m00-0");
+    const double restY = MenuHandOver::charY("cb-part-m00-0");
     const auto act = AppMan::ref().activityForKey("combo");
     EXPECT_EQ(SceneProbe::charB(c)->color(), act->cursiveGuideCol);
     auto seen =
@@ -527,7 +528,7 @@ TEST(Combo, TakesOverTheLetterThatTheMenuFliesIn) {
     Scenes::SCENE_CURSIVE_MENU.registerScene<CursiveMenu>();
     run.app.tap(33, 33);
     ASSERT_TRUE(run.app.runUntilArrived("CursiveMenu", 5));
-    run.app.tap(CursiveMenu::centerXForMod(*AppMan::ref().moduleForKey("m00")), 600);
+    run.app.tap(MenuHandOver::centerXForMod(*AppMan::ref().moduleForKey("m00")), 600);
     ASSERT_EQ(run.app.nextName(), "Combo");
     auto* next = dynamic_cast<Combo*>(Navi::ref().next()->scene.get());
     ASSERT_TRUE(next) << typeid(*Navi::ref().next()->scene).name();
@@ -549,9 +550,9 @@ TEST(Combo, TakesOverTheLetterThatTheMenuFliesIn) {
     flown.reset();
     EXPECT_TRUE(watched.expired()) << "the overlay let go of the menu's letter";
     EXPECT_EQ(lastX, 512);
-    EXPECT_EQ(lastY, Combo::charY("cb-txt-m00"));
-    EXPECT_EQ(lastScale, Combo::CHAR_RESTING_SCALE);
-    EXPECT_EQ(Combo::charY("cb-txt-m00"), Combo::charY("cb-char-m00"));
+    EXPECT_EQ(lastY, MenuHandOver::charY("cb-txt-m00"));
+    EXPECT_EQ(lastScale, MenuHandOver::CHAR_RESTING_SCALE);
+    EXPECT_EQ(MenuHandOver::charY("cb-txt-m00"), MenuHandOver::charY("cb-char-m00"));
     EXPECT_TRUE(SceneProbe::charB(combo)->visible());
     EXPECT_EQ(SceneProbe::charB(combo)->x(), lastX);
     EXPECT_EQ(SceneProbe::charB(combo)->y(), lastY);

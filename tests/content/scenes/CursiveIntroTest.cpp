@@ -1,4 +1,5 @@
 #include "content/scenes/Cursive.hpp"
+#include "content/scenes/MenuHandOver.hpp"
 
 #include "app/display/Btn.hpp"
 #include "app/display/Img.hpp"
@@ -197,8 +198,8 @@ TEST_P(CursiveOutro, ThePraisedDrawingRunsThePresentationAndFliesToItsSlot) {
               SceneProbe::activity(s)->menuPageIndexForModule(*SceneProbe::module(s)));
     ASSERT_TRUE(run.app->runUntilArrived("CursiveMenu"));
     EXPECT_TRUE(canvas->parent() != nullptr);
-    EXPECT_DOUBLE_EQ(canvas->x(), CursiveMenu::centerXForMod(*SceneProbe::module(s)));
-    EXPECT_DOUBLE_EQ(canvas->y(), CursiveMenu::txtYForMod(*SceneProbe::module(s)));
+    EXPECT_DOUBLE_EQ(canvas->x(), MenuHandOver::centerXForMod(*SceneProbe::module(s)));
+    EXPECT_DOUBLE_EQ(canvas->y(), MenuHandOver::txtYForMod(*SceneProbe::module(s)));
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstAndAgain, CursiveOutro, testing::Bool(),

@@ -1,4 +1,5 @@
 #include "content/scenes/CursiveMenu.hpp"
+#include "content/scenes/MenuHandOver.hpp"
 
 #include "app/core/Scaler.hpp"
 #include "content/AssetPool.hpp"
@@ -45,7 +46,7 @@ protected:
         return act;
     }
     static double x(const std::shared_ptr<Activity>& act, int i) {
-        return CursiveMenu::centerXForMod(*act->modules[size_t(i)]);
+        return MenuHandOver::centerXForMod(*act->modules[size_t(i)]);
     }
 };
 
@@ -65,7 +66,7 @@ TEST_F(MenuSlots, ColumnsOfFullAndShortPagesAreCentredGroups) {
         const int n = int(act->getModulesForMenuPageIndex(
                                  act->menuPageIndexForModule(*act->modules[size_t(c.mod)]))
                               .size());
-        EXPECT_EQ(CursiveMenu::columnLeftX(q, n, 3), c.leftEdge);
+        EXPECT_EQ(MenuHandOver::columnLeftX(q, n, 3), c.leftEdge);
         EXPECT_EQ(x(act, c.mod), c.centre);
     }
 }
@@ -75,9 +76,9 @@ TEST_F(MenuSlots, AModuleThatNoPageHoldsSitsAtTheStageCentre) {
     Module stray("zz", nullptr);
     auto act = activity(Activity::ACT_TYPE_CURSIVE_LETTERS, 3);
     Module outsider("a9", act);
-    EXPECT_EQ(CursiveMenu::centerXForMod(nullptr), 501);
-    EXPECT_EQ(CursiveMenu::centerXForMod(stray), 501);
-    EXPECT_EQ(CursiveMenu::centerXForMod(outsider), 501);
+    EXPECT_EQ(MenuHandOver::centerXForMod(nullptr), 501);
+    EXPECT_EQ(MenuHandOver::centerXForMod(stray), 501);
+    EXPECT_EQ(MenuHandOver::centerXForMod(outsider), 501);
 }
 
 TEST_F(MenuSlots, TextSitsOnItsBaseLineRaisedByTheUiLift) {
@@ -90,14 +91,14 @@ TEST_F(MenuSlots, TextSitsOnItsBaseLineRaisedByTheUiLift) {
     auto letters = activity(Activity::ACT_TYPE_CURSIVE_LETTERS, 2);
     auto combos = activity(Activity::ACT_TYPE_COMBO, 2, {}, "b");
     const double base = 2 * H / 3 - 40 * u;
-    EXPECT_EQ(CursiveMenu::txtYForMod(*letters->modules[0]), std::floor(base + 0.5));
-    EXPECT_EQ(CursiveMenu::txtYForMod(*letters->modules[1]), std::floor(base + 40.4 * f + 0.5));
-    EXPECT_EQ(CursiveMenu::txtYForMod(*combos->modules[0]), std::floor(base - 64.5 * f + 0.5));
-    EXPECT_EQ(CursiveMenu::txtYForMod(*combos->modules[1]),
+    EXPECT_EQ(MenuHandOver::txtYForMod(*letters->modules[0]), std::floor(base + 0.5));
+    EXPECT_EQ(MenuHandOver::txtYForMod(*letters->modules[1]), std::floor(base + 40.4 * f + 0.5));
+    EXPECT_EQ(MenuHandOver::txtYForMod(*combos->modules[0]), std::floor(base - 64.5 * f + 0.5));
+    EXPECT_EQ(MenuHandOver::txtYForMod(*combos->modules[1]),
               std::floor(base - 64.5 * f - 40 * f + 0.5));
     // Complete or not, the slot stays.
     letters->modules[1]->setComplete(true);
-    EXPECT_EQ(CursiveMenu::txtYForMod(*letters->modules[1]), std::floor(base + 40.4 * f + 0.5));
+    EXPECT_EQ(MenuHandOver::txtYForMod(*letters->modules[1]), std::floor(base + 40.4 * f + 0.5));
 }
 
 TEST_F(MenuSlots, SymbolAndPictureFollowTheThirdLine) {
@@ -105,11 +106,11 @@ TEST_F(MenuSlots, SymbolAndPictureFollowTheThirdLine) {
     stage(1000, H, f, 2);
     records({{"cb-pic-b0", layoutRecord({{"y", 208}})}, {"cb-pic-b1", layoutRecord({{"y", 250}})}});
     auto combos = activity(Activity::ACT_TYPE_COMBO, 2, {}, "b");
-    EXPECT_EQ(CursiveMenu::picY(), 258); // 258.33
-    EXPECT_EQ(CursiveMenu::comboSymbolYForMod(*combos->modules[0]), 258);
-    EXPECT_EQ(CursiveMenu::comboSymbolYForMod(*combos->modules[1]), 321); // 258.33 + 63
+    EXPECT_EQ(MenuHandOver::picY(), 258); // 258.33
+    EXPECT_EQ(MenuHandOver::comboSymbolYForMod(*combos->modules[0]), 258);
+    EXPECT_EQ(MenuHandOver::comboSymbolYForMod(*combos->modules[1]), 321); // 258.33 + 63
     stage(1000, 769.5);
-    EXPECT_EQ(CursiveMenu::picY(), 257); // 256.5 rounds up
+    EXPECT_EQ(MenuHandOver::picY(), 257); // 256.5 rounds up
 }
 
 TEST_F(MenuSlots, WithoutAUsableRecordTheObjectGoesToTheBottomEdge) {
@@ -125,13 +126,13 @@ TEST_F(MenuSlots, WithoutAUsableRecordTheObjectGoesToTheBottomEdge) {
              {"cb-pic-b0", noY},
              {"cb-txt-b1", layoutRecord({{"y", 208}})}});
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(CursiveMenu::txtYForMod(*letters->modules[size_t(i)]), H) << i;
+        EXPECT_EQ(MenuHandOver::txtYForMod(*letters->modules[size_t(i)]), H) << i;
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(CursiveMenu::comboSymbolYForMod(*combos->modules[size_t(i)]), H) << i;
-    EXPECT_EQ(CursiveMenu::txtYForMod(nullptr), H);
-    EXPECT_EQ(CursiveMenu::comboSymbolYForMod(nullptr), H);
+        EXPECT_EQ(MenuHandOver::comboSymbolYForMod(*combos->modules[size_t(i)]), H) << i;
+    EXPECT_EQ(MenuHandOver::txtYForMod(nullptr), H);
+    EXPECT_EQ(MenuHandOver::comboSymbolYForMod(nullptr), H);
     AssetPool::ref().purge();
-    EXPECT_EQ(CursiveMenu::txtYForMod(*letters->modules[0]), H);
+    EXPECT_EQ(MenuHandOver::txtYForMod(*letters->modules[0]), H);
 }
 
 } // namespace

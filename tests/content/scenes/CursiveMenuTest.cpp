@@ -1,4 +1,5 @@
 #include "content/scenes/CursiveMenu.hpp"
+#include "content/scenes/MenuHandOver.hpp"
 
 #include "app/ads/AdMan.hpp"
 #include "app/core/Navi.hpp"
@@ -105,7 +106,7 @@ TEST_F(MenuPageChoice, OnlyTheBooleanTrueCountsAsAFirstCompletion) {
         {nullptr, false},
     };
     for (const auto& [cfg, want] : cases)
-        EXPECT_EQ(CursiveMenu::completedForFirstTime(cfg), want) << cfg.dump();
+        EXPECT_EQ(MenuHandOver::completedForFirstTime(cfg), want) << cfg.dump();
 }
 
 // The whole app on the menu pack ---------------------------------------------------------------
@@ -214,7 +215,7 @@ TEST(MenuArrival, RoutesByWhereTheChildComesFromAndWhatIsLeftToDo) {
             EXPECT_EQ(iris->marioTransType, MarioTrans::MARIO_TRANS_TUNNEL);
             EXPECT_EQ(iris->col, 0x000000u);
             auto mod = AppMan::ref().moduleForKey(c.cfg["completedModuleKey"].get<std::string>());
-            EXPECT_EQ(iris->center.x, CursiveMenu::centerXForMod(*mod));
+            EXPECT_EQ(iris->center.x, MenuHandOver::centerXForMod(*mod));
             EXPECT_EQ(iris->center.y, Scaler::stageH / 2);
             EXPECT_EQ(Navi::ref().next()->configData["modKey"], *menu.badgeAttainmentModuleKey);
         }
@@ -370,13 +371,13 @@ TEST(MenuExit, ATapOpensTheModuleWithItsTextFlyingToWhereTheSceneShowsIt) {
         ASSERT_TRUE(run.app.runUntilArrived(c.scene));
         EXPECT_EQ(Navi::ref().current()->configData, (Cfg{{"modKey", c.modKey}}));
         EXPECT_EQ(Navi::ref().current()->trans->dir, SceneTrans::DIR_DOWN);
-        auto flown = run.held(CursiveMenu::FLOWN_CHAR_NAME);
+        auto flown = run.held(MenuHandOver::FLOWN_CHAR_NAME);
         ASSERT_NE(flown, nullptr);
         EXPECT_TRUE(run.held(CursiveMenu::HOME_BTN) && run.held(CursiveMenu::BACK_BTN));
         EXPECT_EQ(flown->x(), std::floor(W / 2 + 0.5));
         if (c.scene == "Combo") {
-            EXPECT_EQ(flown->y(), Combo::charY(txtName));
-            EXPECT_DOUBLE_EQ(flown->scaleX(), Combo::CHAR_RESTING_SCALE);
+            EXPECT_EQ(flown->y(), MenuHandOver::charY(txtName));
+            EXPECT_DOUBLE_EQ(flown->scaleX(), MenuHandOver::CHAR_RESTING_SCALE);
         } else {
             EXPECT_EQ(flown->y(), std::floor(H / 2 + 0.5));
             EXPECT_EQ(flown->scaleX(), 1);
@@ -422,17 +423,17 @@ TEST(MenuPage, ColumnsShowPicturesTextsSymbolsAndStoredDrawings) {
         const auto& mod = *menu.mods[size_t(i)];
         auto txt = menu.getChildByName("mod-txt-" + std::to_string(i));
         ASSERT_NE(txt, nullptr);
-        EXPECT_EQ(txt->x(), CursiveMenu::centerXForMod(mod));
-        EXPECT_EQ(txt->y(), CursiveMenu::txtYForMod(mod));
+        EXPECT_EQ(txt->x(), MenuHandOver::centerXForMod(mod));
+        EXPECT_EQ(txt->y(), MenuHandOver::txtYForMod(mod));
         EXPECT_EQ(dynamic_cast<display::MeshBatch*>(txt.get()) != nullptr, i == 1);
         if (auto* img = dynamic_cast<Img*>(txt.get())) {
             EXPECT_EQ(img->color(), i == 2 ? vowels.cursiveBrushCol : vowels.cursiveGuideCol);
         }
         auto pic = menu.getChildByName("mod-pic-" + std::to_string(i));
         ASSERT_NE(pic, nullptr);
-        EXPECT_EQ(pic->y(), CursiveMenu::picY());
+        EXPECT_EQ(pic->y(), MenuHandOver::picY());
         auto area = menu.getChildByName("mod-btn-" + std::to_string(i));
-        EXPECT_EQ(area->x(), CursiveMenu::columnLeftX(i, 3, 3));
+        EXPECT_EQ(area->x(), MenuHandOver::columnLeftX(i, 3, 3));
         EXPECT_EQ(area->alpha(), 0);
     }
     EXPECT_EQ(menu.getChildByName("mod-symbol-0"), nullptr);
@@ -453,7 +454,7 @@ TEST(MenuPage, ColumnsShowPicturesTextsSymbolsAndStoredDrawings) {
     ASSERT_TRUE(run.go(Scenes::SCENE_CURSIVE_MENU, MenuRun::page(AppMan::ACT_KEY_COMBO_0, 1)));
     auto symbol = run.menu().getChildByName("mod-symbol-2");
     ASSERT_NE(symbol, nullptr);
-    EXPECT_EQ(symbol->y(), CursiveMenu::comboSymbolYForMod(*run.menu().mods[2]));
+    EXPECT_EQ(symbol->y(), MenuHandOver::comboSymbolYForMod(*run.menu().mods[2]));
     EXPECT_EQ(run.menu().getChildByName("mod-pic-0"), nullptr);
     ASSERT_TRUE(run.go(Scenes::SCENE_CURSIVE_MENU, MenuRun::page(AppMan::ACT_KEY_SHAPE_TRACE, 0)));
     EXPECT_EQ(run.menu().getChildByName("mod-pic-0"), nullptr);
