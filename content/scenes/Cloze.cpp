@@ -890,7 +890,7 @@ void Cloze::seq0() {
 void Cloze::seq1() {
     killSeqTweens();
     const double d = menuCharBounds.y + menuCharBounds.height - charImg->y();
-    const double ideal = (H() + ANIM_BOUNDS_HEIGHT * f()) / 2;
+    const double ideal = (H() + SceneKit::ANIM_BOUNDS_HEIGHT * f()) / 2;
     wordBtmPosY = ideal + d > H() - 10 * f() ? H() - d - 10 * f() : ideal;
     guide->setAlpha(1);
     charImg->setVisible(false);
@@ -966,7 +966,7 @@ void Cloze::exitSprite() {
     spriteExitTw_ = juggler().tween(sprite, 0.4, display::Transitions::EASE_IN);
     spriteExitTw_
         ->animate(sprite, &display::DisplayObject::y, &display::DisplayObject::setY,
-                  rnd(sprite->y() - ANIM_BOUNDS_HEIGHT * f()))
+                  rnd(sprite->y() - SceneKit::ANIM_BOUNDS_HEIGHT * f()))
         .setDelay(0.1)
         .onComplete(then(&Cloze::removeSprite));
 }
@@ -1034,7 +1034,8 @@ void Cloze::seqB0() {
     killSeqTweens();
     const Rect& box = fullGuideRestingRect;
     const double areaW = W() - 2 * SCALED_DOWN_SENTENCE_GAP_X * f();
-    const double areaH = H() - ANIM_BOUNDS_HEIGHT * f() - SCALED_DOWN_SENTENCE_GAP_Y * f();
+    const double areaH =
+        H() - SceneKit::ANIM_BOUNDS_HEIGHT * f() - SCALED_DOWN_SENTENCE_GAP_Y * f();
     const double s = MathsUtils::letterboxScale(box.width, box.height, areaW, areaH);
     const double gapY = SCALED_DOWN_SENTENCE_GAP_Y * f();
     const double targetY = rnd(H() - gapY - box.height * s / 2);

@@ -59,9 +59,6 @@ public:
     static constexpr double SHADOW_ALPHA = 0.3;
 
     static constexpr double ANIM_GUIDE_SCALE = 0.75;
-    static constexpr double ANIM_Y = 259;
-    static constexpr double ANIM_BOUNDS_HEIGHT = 518;
-    static constexpr double ANIM_VOLUME_FACTOR = 0.5;
     static constexpr int MAX_NUM_WORDS = 6;
     static constexpr double SCALED_DOWN_SENTENCE_GAP_X = 30;
     static constexpr double SCALED_DOWN_SENTENCE_GAP_Y = 20;

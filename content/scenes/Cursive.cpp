@@ -957,7 +957,8 @@ double Cursive::lowestBelowCharReg() const {
 
 double Cursive::wordBtmY(bool hasAnim, double h) {
     if (!hasAnim) return H() / 2;
-    const double ideal = H() - (H() - (ANIM_Y * f() + ANIM_BOUNDS_HEIGHT * f() / 2)) / 2;
+    const double ideal =
+        H() - (H() - (SceneKit::ANIM_Y * f() + SceneKit::ANIM_BOUNDS_HEIGHT * f() / 2)) / 2;
     const double limit = H() - WORD_BTM_MARGIN * f();
     return ideal + h > limit ? H() - h - WORD_BTM_MARGIN * f() : ideal;
 }
@@ -976,7 +977,7 @@ void Cursive::spawnLetterAnim() {
 
 void Cursive::exitLetterAnim() {
     animTween(0.4, display::Transitions::EASE_IN, 0.1,
-              MathsUtils::round(sprite->y() - ANIM_BOUNDS_HEIGHT * f()));
+              MathsUtils::round(sprite->y() - SceneKit::ANIM_BOUNDS_HEIGHT * f()));
 }
 
 // The animation's drop and rise span steps, so their tween is not one of the steps'.

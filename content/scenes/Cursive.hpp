@@ -57,12 +57,8 @@ public:
     static inline const std::string ANIM_OUT_TYPE_DOT = "anim-out-type-dot";
     static inline const std::string ANIM_OUT_TYPE_CANVAS = "anim-out-type-canvas";
     // Presentation.
-    static constexpr double ANIM_Y = 259;
-    static constexpr double ANIM_BOUNDS_HEIGHT = 518;
-    static constexpr double ANIM_VOLUME_FACTOR = 0.5;
     static constexpr double ANIM_PLOT_REPLAY_DUR = 6;
     static constexpr double REPLAY_PLOT_DELAY = 0.5;
-    static constexpr double BG_PATTERN_GRID = 225;
     static constexpr double WORD_BTM_MARGIN = 10;
 
     static inline const std::string TX_START_DOT = "cv-common-start-dot";

@@ -11,7 +11,6 @@
 #include "app/utils/RandomSource.hpp"
 #include "content/Scenes.hpp"
 #include "content/managers/AppMan.hpp"
-#include "content/scenes/Cursive.hpp"
 #include "content/themes/AppTheme.hpp"
 #include "platform/display/ButtonState.hpp"
 #include "platform/display/Juggler.hpp"
@@ -30,7 +29,7 @@ void playLetterSound(const skeleton::Event& event, AssetMan* assets) {
     if (event.stringValue.empty()) return;
     const double number = event.floatValue != 0 ? event.floatValue : event.intValue;
     AudioMan::ref().playSFX(event.stringValue, assets,
-                            Cursive::ANIM_VOLUME_FACTOR * (number != 0 ? number : 1));
+                            ANIM_VOLUME_FACTOR * (number != 0 ? number : 1));
 }
 
 } // namespace
@@ -51,7 +50,7 @@ void layBgPattern(display::Sprite& scene, AssetMan& assets, std::uint32_t col,
     const auto& name = names[std::size_t(RandomSource::shared().nextInt(0, int(names.size()) - 1))];
     auto cell = std::make_shared<Img>(name, DispoHelper::AssetMans{&assets});
     cell->setColor(col);
-    AppMan::ref().makeBgPattern(scene, cell, &assets, Cursive::BG_PATTERN_GRID, 0,
+    AppMan::ref().makeBgPattern(scene, cell, &assets, BG_PATTERN_GRID, 0,
                                 AppMan::rotRangeForBgPattern(name));
     cell->dispose();
 }
@@ -85,7 +84,7 @@ SpawnedLetterAnim spawnLetterAnim(Scene& scene, const std::string& key, const st
     if (const auto placing = assets.getTextureNameMatching("^anim-" + key + "-"))
         AnimHelper::positionSkelBySlotToTx(*anim.sprite, *placing);
     anim.restY = anim.sprite->y();
-    anim.sprite->setY(anim.restY - Cursive::ANIM_BOUNDS_HEIGHT * f());
+    anim.sprite->setY(anim.restY - ANIM_BOUNDS_HEIGHT * f());
     scene.addChild(anim.sprite);
     return anim;
 }
@@ -101,7 +100,7 @@ void playLetterAnim(const std::shared_ptr<skeleton::SkeletonAnimation>& sprite, 
     display::Juggler::main().add(sprite);
     auto& audio = AudioMan::ref();
     if (audio.doesSoundExist(key + "-bg", &assets))
-        audio.playSFX(key + "-bg", &assets, Cursive::ANIM_VOLUME_FACTOR);
+        audio.playSFX(key + "-bg", &assets, ANIM_VOLUME_FACTOR);
 }
 
 void queueLetterFeature(skeleton::SkeletonAnimation& sprite) {

@@ -22,6 +22,14 @@ class SkeletonAnimation;
 // config data fields and the letter animation of the tracing and word scenes.
 namespace SceneKit {
 
+// The band at the top of the stage that a letter animation occupies: its vertical middle and its
+// height (art points); the volume of the animation's sounds.
+constexpr double ANIM_Y = 259;
+constexpr double ANIM_BOUNDS_HEIGHT = 518;
+constexpr double ANIM_VOLUME_FACTOR = 0.5;
+// The background pattern's cell (art points).
+constexpr double BG_PATTERN_GRID = 225;
+
 // The stage's size in points, the art's and the UI's points per art point, whole points.
 inline double W() {
     return Scaler::stageW;

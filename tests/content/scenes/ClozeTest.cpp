@@ -1,4 +1,5 @@
 #include "content/scenes/Cloze.hpp"
+#include "content/scenes/SceneKit.hpp"
 
 #include "app/core/Navi.hpp"
 #include "app/core/Scaler.hpp"
@@ -179,7 +180,7 @@ TEST(ClozeScatter, TheSentencePhaseScattersEveryWordAroundTheSentence) {
     const auto& box = SceneProbe::fullGuideRestingRect(*run.cloze);
     const auto& small = SceneProbe::scaledDownSentenceProps(*run.cloze);
     EXPECT_NEAR(small.y + box.height * small.scale / 2, Scaler::stageH - 20 * f(), 1);
-    EXPECT_GE(small.y - box.height * small.scale / 2, Cloze::ANIM_BOUNDS_HEIGHT * f() - 1);
+    EXPECT_GE(small.y - box.height * small.scale / 2, SceneKit::ANIM_BOUNDS_HEIGHT * f() - 1);
     EXPECT_LE(box.width * small.scale, Scaler::stageW - 60 * f() + 1e-6);
     // The rows are placed while the sentence stands whole at the centre.
     auto& c = *run.cloze;
