@@ -72,6 +72,13 @@ void Scene::onAddedToStage() {
     hitQuad->setAlpha(0);
     hitQuad->setName(HIT_QUAD_NAME);
     addChild(hitQuad);
+    newAssets();
+    enqueueAssets();
+    if (assets->numQueuedAssets() == 0) {
+        assets.reset();
+        return;
+    }
+    loadThenBuild();
 }
 
 void Scene::ready() {

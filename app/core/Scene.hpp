@@ -24,6 +24,17 @@ class HitZone;
 // (onAddedToStage: the scene loads and builds), waits for ready(), runs the transition around
 // the will/did calls and disposes the scene when it has left. A subclass passes its own class
 // so that the navigator's class queries and the scene's id and slug name it exactly.
+//
+// A scene is made of hooks: enqueueAssets() names what it loads, build() lays its display out
+// once that is loaded and ends with ready(), onWillArrive/onDidArrive and onWillExit/onDidExit
+// start and stop its input, and dispose() drops what only it holds. The base runs the load in
+// that order; what several scenes share lies in the scene kit, and the way between the module
+// menu and its activity scenes in the menu hand-over.
+//
+// Timing a step: what spans several steps (a loop, an animation that lives on while others
+// come and go, a delay that a later step cancels by name of its own) is a member; anything else
+// is a step slot (stepTween, stepDelay), which a new step in the same slot replaces and which
+// the base takes off the clock when the scene goes.
 class Scene : public display::Sprite, public IHitZoneDelegate {
 public:
     static constexpr std::uint32_t DEFAULT_BG_COL = 0x262321;
@@ -92,9 +103,13 @@ public:
     }
 
 protected:
-    // Once, when the navigator adds the scene to its container: the base lays the hit quad;
-    // a subclass calls it first, then loads and builds.
+    // Once, when the navigator adds the scene to its container: the base lays the hit quad,
+    // makes the scene's asset manager, has enqueueAssets() fill its queue and loads it, then
+    // calls build(). A scene that enqueues nothing gets no manager and builds itself; one that
+    // loads another way (the boot scene) overrides this and calls the base first.
     virtual void onAddedToStage();
+    // What the scene loads, enqueued on `assets`.
+    virtual void enqueueAssets() {}
     // The display is built: the navigator may start the transition.
     void ready();
 

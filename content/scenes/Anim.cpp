@@ -19,12 +19,9 @@ Anim::Anim(const ConfigData&) : Scene(Scenes::SCENE_ANIM) {}
 
 Anim::~Anim() = default;
 
-void Anim::onAddedToStage() {
-    Scene::onAddedToStage();
-    newAssets();
+void Anim::enqueueAssets() {
     assets->enqueueTextureAtlas(Config::ASSET_TEXTUREATLAS_DIR, ATLAS);
     assets->enqueue(AssetMan::buildAssetPath(Config::ASSET_ANIM_DIR, SKELETON + ".json"));
-    loadThenBuild();
 }
 
 void Anim::build() {

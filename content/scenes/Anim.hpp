@@ -28,7 +28,7 @@ public:
     std::shared_ptr<skeleton::SkeletonAnimation> character;
 
 protected:
-    void onAddedToStage() override;
+    void enqueueAssets() override;
     void build() override;
 
 private:

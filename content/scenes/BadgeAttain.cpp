@@ -52,14 +52,11 @@ BadgeAttain::BadgeAttain(const ConfigData& configData)
 
 BadgeAttain::~BadgeAttain() = default;
 
-void BadgeAttain::onAddedToStage() {
-    Scene::onAddedToStage();
-    newAssets();
+void BadgeAttain::enqueueAssets() {
     assets->enqueueTextureAtlas(Config::ASSET_TEXTUREATLAS_DIR, ATLAS);
     assets->enqueue(AssetMan::buildAssetPath(Config::ASSET_ANIM_DIR, MASCOT + ".json"));
     // Before a language is chosen the voices come from one drawn at random, never from none.
     enqueueSoundFolders();
-    loadThenBuild();
 }
 
 void BadgeAttain::build() {

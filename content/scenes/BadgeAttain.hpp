@@ -70,7 +70,7 @@ public:
     std::shared_ptr<display::Tween> coverTw;
 
 protected:
-    void onAddedToStage() override;
+    void enqueueAssets() override;
 
 private:
     void build() override;

@@ -125,9 +125,7 @@ std::uint32_t Cloze::guideCol() const {
 // ---------------------------------------------------------------------------------------------
 // Loading and building
 
-void Cloze::onAddedToStage() {
-    Scene::onAddedToStage();
-    newAssets();
+void Cloze::enqueueAssets() {
     const std::string& key = module->key;
     const std::string& letter = module->cursiveModuleKey;
     assets->enqueueTextureAtlas(Config::ASSET_TEXTUREATLAS_DIR,
@@ -138,7 +136,6 @@ void Cloze::onAddedToStage() {
                                     CURSIVE_ATLAS_PREFIX + "-" + letter);
     }
     enqueueSounds();
-    loadThenBuild();
 }
 
 void Cloze::enqueueSounds() {

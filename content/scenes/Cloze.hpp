@@ -126,7 +126,7 @@ public:
     void outSeqB1();
 
 protected:
-    void onAddedToStage() override;
+    void enqueueAssets() override;
 
 private:
     friend class testsupport::SceneProbe;

@@ -94,9 +94,7 @@ std::shared_ptr<Module> Combo::moduleFromConfig(const ConfigData& configData) {
     return mod;
 }
 
-void Combo::onAddedToStage() {
-    Scene::onAddedToStage();
-    newAssets();
+void Combo::enqueueAssets() {
     const auto act = module->activity();
     const std::string& key = module->key;
     using C = Config;
@@ -115,7 +113,6 @@ void Combo::onAddedToStage() {
     for (const auto& letter : cursiveCharsA)
         assets->enqueue(inAll("_cursive-letters", letter));
     assets->enqueue(inAll("_cursive-letters", cursiveCharB));
-    loadThenBuild();
 }
 
 void Combo::readModuleData() {

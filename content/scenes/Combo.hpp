@@ -72,7 +72,7 @@ public:
     void onAudioBtn();
 
 protected:
-    void onAddedToStage() override;
+    void enqueueAssets() override;
 
 private:
     friend class testsupport::SceneProbe;

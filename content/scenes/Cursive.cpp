@@ -84,13 +84,6 @@ bool Cursive::isShape() const {
     return activity->actType == Activity::ACT_TYPE_CURSIVE_SHAPES;
 }
 
-void Cursive::onAddedToStage() {
-    Scene::onAddedToStage();
-    newAssets();
-    enqueueAssets();
-    loadThenBuild();
-}
-
 void Cursive::enqueueAssets() {
     using C = Config;
     const std::string& K = module->key;

@@ -93,8 +93,6 @@ public:
     void goRestart();
 
 protected:
-    void onAddedToStage() override;
-
 private:
     friend class testsupport::SceneProbe;
 
@@ -150,7 +148,7 @@ private:
     // Set-up, hand-over and exits.
     explicit Cursive(std::shared_ptr<CursiveModule> mod);
     static std::shared_ptr<CursiveModule> moduleFor(const ConfigData& configData);
-    void enqueueAssets();
+    void enqueueAssets() override;
     void build() override;
     void buildPictures();
     void buildButtons();

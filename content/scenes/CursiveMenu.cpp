@@ -117,12 +117,9 @@ std::string CursiveMenu::pageAtlasName() const {
            std::to_string(pageIndex + activity->menuPsdIndexOffest);
 }
 
-void CursiveMenu::onAddedToStage() {
-    Scene::onAddedToStage();
-    newAssets();
+void CursiveMenu::enqueueAssets() {
     assets->enqueueTextureAtlas(Config::ASSET_TEXTUREATLAS_DIR, pageAtlasName());
     enqueueSoundFolders();
-    loadThenBuild();
 }
 
 void CursiveMenu::build() {

@@ -73,7 +73,7 @@ public:
     std::shared_ptr<display::DelayedCall> autoPanDelay;
 
 protected:
-    void onAddedToStage() override;
+    void enqueueAssets() override;
     // The page from its loaded atlas: columns, buttons, pattern and swipe zone; then ready.
     void build() override;
 

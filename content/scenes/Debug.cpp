@@ -26,16 +26,13 @@ Debug::Debug(const ConfigData&) : Scene(Scenes::SCENE_DEBUG, BG_COL) {}
 
 Debug::~Debug() = default;
 
-void Debug::onAddedToStage() {
-    Scene::onAddedToStage();
-    newAssets();
+void Debug::enqueueAssets() {
     assets->enqueueTextureAtlas(Config::ASSET_TEXTUREATLAS_DIR, "debug");
     assets->enqueue(AssetMan::buildAssetPath(Config::ASSET_AUDIO_DIR, "example-section"));
     assets->enqueue(
         AssetMan::buildAssetPath(Config::ASSET_AUDIO_DIR, Config::AUDIO_SFX_DIR_NAME, "splash"));
     assets->enqueue(AssetMan::buildAssetPath(Config::ASSET_AUDIO_DIR, Config::AUDIO_LANG_DIR_NAME,
                                              LangMan::ref().prefLangKeyOrRandom(), "splash"));
-    loadThenBuild();
 }
 
 void Debug::build() {

@@ -32,7 +32,7 @@ public:
     void trigger(HitZone& zone) override;
 
 protected:
-    void onAddedToStage() override;
+    void enqueueAssets() override;
 
 private:
     void build() override;

@@ -51,12 +51,9 @@ Home::Home(const ConfigData& configData)
 
 Home::~Home() = default;
 
-void Home::onAddedToStage() {
-    Scene::onAddedToStage();
-    newAssets();
+void Home::enqueueAssets() {
     assets->enqueueTextureAtlas(Config::ASSET_TEXTUREATLAS_DIR, ATLAS);
     enqueueSoundFolders();
-    loadThenBuild();
 }
 
 void Home::build() {

@@ -68,7 +68,7 @@ public:
     int lastSelIndex = -1;
 
 protected:
-    void onAddedToStage() override;
+    void enqueueAssets() override;
     // Once the assets are loaded.
     void build() override;
 

@@ -118,11 +118,8 @@ Info::Info(const ConfigData&) : Scene(Scenes::SCENE_INFO, BG_COL, false) {}
 
 Info::~Info() = default;
 
-void Info::onAddedToStage() {
-    Scene::onAddedToStage();
-    newAssets();
+void Info::enqueueAssets() {
     assets->enqueueTextureAtlas(Config::ASSET_TEXTUREATLAS_DIR, ATLAS);
-    loadThenBuild();
 }
 
 void Info::build() {

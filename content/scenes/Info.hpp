@@ -56,7 +56,7 @@ public:
     std::shared_ptr<TabBtn> supportBtn;
 
 protected:
-    void onAddedToStage() override;
+    void enqueueAssets() override;
 
 private:
     void build() override;

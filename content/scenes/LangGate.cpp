@@ -37,11 +37,8 @@ LangGate::LangGate(const ConfigData&) : Scene(Scenes::SCENE_LANG_GATE, BG_COL, f
 
 LangGate::~LangGate() = default;
 
-void LangGate::onAddedToStage() {
-    Scene::onAddedToStage();
-    newAssets();
+void LangGate::enqueueAssets() {
     assets->enqueueTextureAtlas(Config::ASSET_TEXTUREATLAS_DIR, ATLAS);
-    loadThenBuild();
 }
 
 void LangGate::build() {

@@ -43,7 +43,7 @@ public:
     double waitTime = 0;
 
 protected:
-    void onAddedToStage() override;
+    void enqueueAssets() override;
 
 private:
     void build() override;

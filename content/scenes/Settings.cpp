@@ -127,13 +127,10 @@ Settings::Settings(const ConfigData&) : Scene(Scenes::SCENE_SETTINGS, BG_COL, fa
 
 Settings::~Settings() = default;
 
-void Settings::onAddedToStage() {
-    Scene::onAddedToStage();
-    newAssets();
+void Settings::enqueueAssets() {
     assets->enqueueTextureAtlas(Config::ASSET_TEXTUREATLAS_DIR, ATLAS);
     assets->enqueue(
         AssetMan::buildAssetPath(Config::ASSET_AUDIO_DIR, Config::AUDIO_SFX_DIR_NAME, sceneSlug()));
-    loadThenBuild();
 }
 
 void Settings::build() {

@@ -89,7 +89,7 @@ public:
     std::weak_ptr<ui::Alert> alert;
 
 protected:
-    void onAddedToStage() override;
+    void enqueueAssets() override;
 
 private:
     void build() override;

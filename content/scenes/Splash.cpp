@@ -45,9 +45,7 @@ Splash::Splash(const ConfigData&) : Scene(Scenes::SCENE_SPLASH, BG_COL) {}
 
 Splash::~Splash() = default;
 
-void Splash::onAddedToStage() {
-    Scene::onAddedToStage();
-    newAssets();
+void Splash::enqueueAssets() {
     assets->enqueueTextureAtlas(Config::ASSET_TEXTUREATLAS_DIR, ATLAS);
     for (const char* skel : {"splashphant.json", "title.json", "subtitle.json"})
         assets->enqueue(AssetMan::buildAssetPath(Config::ASSET_ANIM_DIR, skel));
@@ -55,7 +53,6 @@ void Splash::onAddedToStage() {
         AssetMan::buildAssetPath(Config::ASSET_AUDIO_DIR, Config::AUDIO_SFX_DIR_NAME, "splash"));
     assets->enqueue(AssetMan::buildAssetPath(Config::ASSET_AUDIO_DIR, Config::AUDIO_LANG_DIR_NAME,
                                              LangMan::ref().prefLangKeyOrRandom(), "splash"));
-    loadThenBuild();
 }
 
 void Splash::build() {

@@ -41,7 +41,7 @@ public:
     std::shared_ptr<display::DelayedCall> revealTitleDelay, revealSubtitleDelay;
 
 protected:
-    void onAddedToStage() override;
+    void enqueueAssets() override;
 
 private:
     void build() override;
