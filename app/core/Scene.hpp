@@ -148,6 +148,8 @@ protected:
     }
     // The tween in a slot (null when the slot holds none).
     std::shared_ptr<display::Tween> stepTweenIn(const std::string& slot) const;
+    // A step was put in the slot and not stopped since (it may have run).
+    bool holdsStep(const std::string& slot) const { return steps_.count(slot) != 0; }
     void stopStep(const std::string& slot);
     void stopSteps();
 

@@ -57,8 +57,9 @@ const std::string AUDIO_BTN = "cb-audio-btn-ui";
 const std::string PART_PATTERN = "^cb-part-m([0-9]*)-(.*)$";
 const std::string SONG_PATTERN = "^cb-song-m([0-9]*)-(.*)$";
 // The step slots: the tween that leads a step, the one that moves with it, the plus and
-// equals signs, a letter's pulse, the arrows and the rope.
+// equals signs, a letter's pulse, the arrows and the rope; the wait before the sling opens.
 const std::string tw0 = "tw0", tw1 = "tw1", tw2 = "tw2", tw3 = "tw3", tw4 = "tw4", tw5 = "tw5";
+const std::string inputDelay = "inputDelay";
 
 using SceneKit::f;
 using SceneKit::H;
@@ -358,20 +359,17 @@ void Combo::startDragMode() {
         everPrompted = true;
         AudioMan::ref().playSFX("combo-prompt", assets.get(), 1, 0.5);
     }
-    killInputDelay();
-    inputDelay =
-        display::Juggler::main().delayedCall(then(&Combo::enableDragInput), 0.5, sharedPtr());
+    stepDelay(inputDelay, 0.5, &Combo::enableDragInput);
 }
 
 void Combo::enableDragInput() {
-    inputDelay.reset();
     if (touchListener_) return;
     touchListener_ = on<display::TouchEvent>(display::TouchEvent::TOUCH,
                                              [this](display::TouchEvent& e) { onTouch(e); });
 }
 
 void Combo::killInputDelay() {
-    stopClocked(inputDelay);
+    stopStep(inputDelay);
 }
 
 // --- arrows

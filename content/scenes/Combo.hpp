@@ -17,7 +17,6 @@ namespace testsupport {
 class SceneProbe;
 }
 namespace display {
-class DelayedCall;
 class DisplayObject;
 class Sprite;
 class TouchEvent;
@@ -121,8 +120,6 @@ private:
     std::shared_ptr<Btn> audioBtn;
     std::array<std::shared_ptr<Img>, 3> audioLines;
     std::shared_ptr<Img> audioDisabled;
-
-    std::shared_ptr<display::DelayedCall> inputDelay;
 
     explicit Combo(std::shared_ptr<Module> mod);
     static std::shared_ptr<Module> moduleFromConfig(const ConfigData& configData);

@@ -25,7 +25,6 @@
 #include "content/models/Module.hpp"
 #include "content/themes/AppTheme.hpp"
 #include "platform/display/ButtonState.hpp"
-#include "platform/display/DelayedCall.hpp"
 #include "platform/display/Juggler.hpp"
 #include "platform/display/MeshBatch.hpp"
 #include "platform/display/TouchEvent.hpp"
@@ -60,6 +59,9 @@ std::shared_ptr<Activity> activityOf(const ConfigData& configData) {
                                  "` not found in `configData`");
     return act;
 }
+
+// The step slot of the pending automatic page turn.
+const std::string AUTO_PAN_SLOT = "autoPanDelay";
 
 bool prevIs(const SceneClass& sceneClass) {
     return Navi::ref().prevSceneIsClass(sceneClass);
@@ -333,13 +335,16 @@ void CursiveMenu::openBadgeAttain() {
 
 void CursiveMenu::startAutoPan() {
     const int step = autoMoveOnStep;
-    autoPanDelay = display::Juggler::main().delayedCall(
-        guarded<CursiveMenu>([step](CursiveMenu& self) { self.turnPage(step); }), AUTO_PAN_DELAY,
-        sharedPtr());
+    stepDelay(AUTO_PAN_SLOT, AUTO_PAN_DELAY,
+              guarded<CursiveMenu>([step](CursiveMenu& self) { self.turnPage(step); }));
+}
+
+bool CursiveMenu::autoPanQueued() const {
+    return holdsStep(AUTO_PAN_SLOT);
 }
 
 void CursiveMenu::cancelAutoPan() {
-    stopClocked(autoPanDelay);
+    stopStep(AUTO_PAN_SLOT);
 }
 
 // Input ----------------------------------------------------------------------------------------

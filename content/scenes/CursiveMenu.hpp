@@ -12,7 +12,6 @@ class AssetMan;
 class Btn;
 class Module;
 namespace display {
-class DelayedCall;
 class DisplayObject;
 class Event;
 class TouchEvent;
@@ -70,7 +69,8 @@ public:
     bool onArriveFadeInPrev = false;
     int selectedModIndex = -1;
     int autoMoveOnStep = 0;
-    std::shared_ptr<display::DelayedCall> autoPanDelay;
+    // An automatic page turn was queued on arrival.
+    bool autoPanQueued() const;
 
 protected:
     void enqueueAssets() override;

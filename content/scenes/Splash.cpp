@@ -27,6 +27,10 @@ namespace {
 
 const bool registered = Scenes::SCENE_SPLASH.registerScene<Splash>();
 
+// The step slots of the pending reveals.
+const std::string revealTitleDelay = "revealTitleDelay",
+                  revealSubtitleDelay = "revealSubtitleDelay";
+
 const std::string ATLAS = "splash";
 const std::string PSD = "splash.psd";
 const std::string MASCOT_PLACING_PREFIX = "anim-splashphant-";
@@ -122,16 +126,14 @@ void Splash::startAnims() {
     phanty->state().setAnimation(0, "main", false);
     phanty->state().addAnimation(1, "add", true);
     display::Juggler::main().add(phanty);
-    revealTitleDelay = display::Juggler::main().delayedCall(then(&Splash::revealTitle),
-                                                            REVEAL_TITLE_DELAY, sharedPtr());
+    stepDelay(revealTitleDelay, REVEAL_TITLE_DELAY, &Splash::revealTitle);
 }
 
 void Splash::revealTitle() {
     title->setVisible(true);
     title->state().setAnimation(0, "in", false);
     display::Juggler::main().add(title);
-    revealSubtitleDelay = display::Juggler::main().delayedCall(then(&Splash::revealSubtitle),
-                                                               REVEAL_SUBTITLE_DELAY, sharedPtr());
+    stepDelay(revealSubtitleDelay, REVEAL_SUBTITLE_DELAY, &Splash::revealSubtitle);
     // The title's first pose shows in this very frame.
     display::Juggler::main().advanceTime(FRAME);
     AudioMan::ref().playSFX("welcome", assets.get(), 1, WELCOME_DELAY);
@@ -146,8 +148,8 @@ void Splash::revealSubtitle() {
 }
 
 void Splash::stopAnims() {
-    for (auto* delay : {&revealTitleDelay, &revealSubtitleDelay})
-        stopClocked(*delay);
+    for (const auto* slot : {&revealTitleDelay, &revealSubtitleDelay})
+        stopStep(*slot);
     for (const auto& anim : {phanty, title, subtitle})
         if (anim) display::Juggler::main().remove(anim);
 }

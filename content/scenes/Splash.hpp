@@ -6,7 +6,6 @@
 
 class AssetMan;
 namespace display {
-class DelayedCall;
 class Quad;
 class TouchEvent;
 } // namespace display
@@ -38,7 +37,6 @@ public:
     std::shared_ptr<display::Quad> q;
     double waitTime = 0;
     std::shared_ptr<skeleton::SkeletonAnimation> phanty, title, subtitle;
-    std::shared_ptr<display::DelayedCall> revealTitleDelay, revealSubtitleDelay;
 
 protected:
     void enqueueAssets() override;

@@ -205,7 +205,7 @@ TEST(MenuArrival, RoutesByWhereTheChildComesFromAndWhatIsLeftToDo) {
         if (want != "badge") {
             EXPECT_EQ(menu.autoMoveOnStep, want == "next" ? 1 : want == "prev" ? -1 : 0);
         }
-        EXPECT_EQ(menu.autoPanDelay != nullptr, want == "next" || want == "prev");
+        EXPECT_EQ(menu.autoPanQueued(), want == "next" || want == "prev");
         if (c.left == &Scenes::SCENE_HOME) {
             EXPECT_TRUE(AudioMan::ref().isSoundQueuedOrPlaying("menu-prompt-" + VOWELS));
         }
