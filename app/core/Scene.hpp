@@ -31,10 +31,10 @@ class HitZone;
 // that order; what several scenes share lies in the scene kit, and the way between the module
 // menu and its activity scenes in the menu hand-over.
 //
-// Timing a step: what spans several steps (a loop, an animation that lives on while others
-// come and go, a delay that a later step cancels by name of its own) is a member; anything else
-// is a step slot (stepTween, stepDelay), which a new step in the same slot replaces and which
-// the base takes off the clock when the scene goes.
+// Timing a step: a tween, delayed call or frame loop that spans steps (it runs on while later
+// steps come and go) is a member of the scene; anything else goes in a step slot (stepTween,
+// stepDelay), where a new step replaces the one running, and the base takes every slot off the
+// clock when the scene goes.
 class Scene : public display::Sprite, public IHitZoneDelegate {
 public:
     static constexpr std::uint32_t DEFAULT_BG_COL = 0x262321;

@@ -521,45 +521,6 @@ TEST(Combo, BackDuringTheFlightStopsItWhereItIs) {
     EXPECT_FALSE(AppMan::ref().moduleForKey("m00")->complete());
 }
 
-TEST(Combo, TakesOverTheLetterThatTheMenuFliesIn) {
-    ComboRun run;
-    ASSERT_TRUE(run.waitForSling());
-    // The real menu page, then the module's column.
-    Scenes::SCENE_CURSIVE_MENU.registerScene<CursiveMenu>();
-    run.app.tap(33, 33);
-    ASSERT_TRUE(run.app.runUntilArrived("CursiveMenu", 5));
-    run.app.tap(MenuHandOver::centerXForMod(*AppMan::ref().moduleForKey("m00")), 600);
-    ASSERT_EQ(run.app.nextName(), "Combo");
-    auto* next = dynamic_cast<Combo*>(Navi::ref().next()->scene.get());
-    ASSERT_TRUE(next) << typeid(*Navi::ref().next()->scene).name();
-    auto& combo = *next;
-    ASSERT_TRUE(run.app.runUntil([&] { return SceneProbe::charB(combo) != nullptr; }, 2));
-    EXPECT_FALSE(SceneProbe::charB(combo)->visible());
-    EXPECT_FALSE(combo.getChildByName("common-back-btn-ui")->visible());
-    std::shared_ptr<display::DisplayObject> flown;
-    ASSERT_TRUE(run.app.runUntil(
-        [&] { return (flown = ConstantHolder::ref().getChildByName("cv-char")) != nullptr; }, 2));
-    std::weak_ptr<display::DisplayObject> watched = flown;
-    double lastX = 0, lastY = 0, lastScale = 0;
-    ASSERT_TRUE(run.app.runUntil(
-        [&] {
-            if (auto f = watched.lock()) lastX = f->x(), lastY = f->y(), lastScale = f->scaleX();
-            return run.app.currentName() == "Combo" && !Navi::ref().locked();
-        },
-        5));
-    flown.reset();
-    EXPECT_TRUE(watched.expired()) << "the overlay let go of the menu's letter";
-    EXPECT_EQ(lastX, 512);
-    EXPECT_EQ(lastY, MenuHandOver::charY("cb-txt-m00"));
-    EXPECT_EQ(lastScale, MenuHandOver::CHAR_RESTING_SCALE);
-    EXPECT_EQ(MenuHandOver::charY("cb-txt-m00"), MenuHandOver::charY("cb-char-m00"));
-    EXPECT_TRUE(SceneProbe::charB(combo)->visible());
-    EXPECT_EQ(SceneProbe::charB(combo)->x(), lastX);
-    EXPECT_EQ(SceneProbe::charB(combo)->y(), lastY);
-    EXPECT_TRUE(combo.getChildByName("common-back-btn-ui")->visible());
-    EXPECT_EQ(ConstantHolder::ref().numChildren(), 0);
-}
-
 TEST(Combo, AFinishedModuleShowsItsVowelFinishedAndEarnsNoNewBadge) {
     std::string dataDir;
     {

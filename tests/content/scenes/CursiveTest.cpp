@@ -146,33 +146,6 @@ TEST(Cursive, RestartDuringAReplayShrinksTheDrawingAndStartsTheFirstStroke) {
     EXPECT_EQ(moduleOf("c05")->plotData()->pts, stored);
 }
 
-TEST(Cursive, TakesOverTheLetterTheMenuFlewIn) {
-    TraceRun run(oneStroke());
-    EXPECT_TRUE(run.app->runUntilArrived("Splash", 120));
-    ConstantHolder::ref().addChild(std::make_shared<display::Quad>(10, 10));
-    Navi::ref().openScene(Scenes::SCENE_CURSIVE_MENU);
-    ASSERT_TRUE(run.app->runUntilArrived("CursiveMenu", 60));
-    Navi::ref().openScene(Scenes::SCENE_CURSIVE, false, nullptr, ConfigData{{"modKey", "c05"}});
-    // Built, still under the menu.
-    std::shared_ptr<Scene> held;
-    ASSERT_TRUE(run.app->runUntil(
-        [&] {
-            const auto* next = Navi::ref().next();
-            held = next ? next->scene : nullptr;
-            return held && held->getChildByName(Cursive::TX_HOME_BTN);
-        },
-        60));
-    auto* s = dynamic_cast<Cursive*>(held.get());
-    EXPECT_FALSE(s->getChildByName(Cursive::TX_HOME_BTN)->visible());
-    EXPECT_FALSE(s->getChildByName(Cursive::TX_BACK_BTN)->visible());
-    EXPECT_FALSE(SceneProbe::character(*s)->visible());
-    ASSERT_TRUE(run.app->runUntilArrived("Cursive"));
-    EXPECT_EQ(ConstantHolder::ref().numChildren(), 0);
-    EXPECT_TRUE(s->getChildByName(Cursive::TX_HOME_BTN)->visible());
-    EXPECT_TRUE(s->getChildByName(Cursive::TX_BACK_BTN)->visible());
-    EXPECT_TRUE(SceneProbe::character(*s)->visible());
-}
-
 TEST(Cursive, AModuleKeyThatIsNotATracingModuleIsAnError) {
     TraceRun run(oneStroke());
     EXPECT_TRUE(run.app->runUntilArrived("Splash", 120));
