@@ -25,10 +25,8 @@
 #include "content/models/Module.hpp"
 #include "content/themes/AppTheme.hpp"
 #include "platform/display/ButtonState.hpp"
-#include "platform/display/Juggler.hpp"
 #include "platform/display/MeshBatch.hpp"
 #include "platform/display/TouchEvent.hpp"
-#include "platform/display/Transitions.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -39,9 +37,8 @@ namespace {
 
 const bool registered = Scenes::SCENE_CURSIVE_MENU.registerScene<CursiveMenu>();
 
-using HandOver = MenuHandOver;
-const std::string& KEY_ACT = HandOver::KEY_ACT;
-const std::string& KEY_PAGE_INDEX = HandOver::KEY_PAGE_INDEX;
+const std::string& KEY_ACT = MenuHandOver::KEY_ACT;
+const std::string& KEY_PAGE_INDEX = MenuHandOver::KEY_PAGE_INDEX;
 
 // A start straight into the menu (the boot scene is current) shows the consonants' first page.
 ConfigData startConfig(const ConfigData& configData) {
@@ -86,9 +83,9 @@ CursiveMenu::CursiveMenu(const ConfigData& configData)
             Config::PARALLAXING_ENABLED),
       configData_(startConfig(configData)) {
     activity = activityOf(configData_);
-    if (auto key = textField(configData_, HandOver::KEY_COMPLETED_MODULE)) {
+    if (auto key = textField(configData_, MenuHandOver::KEY_COMPLETED_MODULE)) {
         hideModTxtPosIndex = activity->menuPagePosIndexForModule(*key);
-        if (HandOver::completedForFirstTime(configData_) && AppMan::ref().moduleForKey(*key) &&
+        if (MenuHandOver::completedForFirstTime(configData_) && AppMan::ref().moduleForKey(*key) &&
             BadgeMan::ref().didModuleCompletionTriggerNewBadgeAttainment(*key))
             badgeAttainmentModuleKey = *key;
     }
@@ -140,7 +137,7 @@ void CursiveMenu::buildColumn(int i) {
     area->setName(indexed(MOD_BTN_PREFIX, i));
     area->setWidth(MathsUtils::round(Scaler::stageW / 3));
     area->setHeight(Scaler::stageH);
-    area->setPosition(HandOver::columnLeftX(i, int(mods.size()), activity->modsPerMenuPage), 0);
+    area->setPosition(MenuHandOver::columnLeftX(i, int(mods.size()), activity->modsPerMenuPage), 0);
     area->setAlpha(0);
     area->body()->setColor(activity->bgCol);
     area->setBlendMode(display::BlendMode::Multiply);
@@ -157,7 +154,8 @@ void CursiveMenu::buildColumn(int i) {
                                             DispoHelper::AssetMans{assets.get()});
         symbol->setName(indexed(MOD_SYMBOL_PREFIX, i));
         symbol->setColor(activity->cursiveGuideDullCol);
-        symbol->setPosition(HandOver::centerXForMod(module), HandOver::comboSymbolYForMod(module));
+        symbol->setPosition(MenuHandOver::centerXForMod(module),
+                            MenuHandOver::comboSymbolYForMod(module));
         addChild(symbol);
     }
 }
@@ -172,7 +170,7 @@ void CursiveMenu::buildPicture(int i, const Module& module) {
     if (name.empty()) name = "cv-common-no-sprite";
     auto pic = std::make_shared<Img>(name, DispoHelper::AssetMans{assets.get()});
     pic->setName(indexed(MOD_PIC_PREFIX, i));
-    pic->setPosition(HandOver::centerXForMod(module), HandOver::picY());
+    pic->setPosition(MenuHandOver::centerXForMod(module), MenuHandOver::picY());
     addChild(pic);
 }
 
@@ -193,7 +191,7 @@ void CursiveMenu::buildText(int i, const Module& module) {
         txt = img;
     }
     txt->setName(indexed(MOD_TXT_PREFIX, i));
-    txt->setPosition(HandOver::centerXForMod(module), HandOver::txtYForMod(module));
+    txt->setPosition(MenuHandOver::centerXForMod(module), MenuHandOver::txtYForMod(module));
     addChild(txt);
 }
 
@@ -226,7 +224,7 @@ CursiveMenu::childrenNamed(const std::vector<std::string>& names) const {
 void CursiveMenu::hideHandedOver() {
     std::vector<std::string> flown{HOME_BTN, BACK_BTN};
     if (hideModTxtPosIndex >= 0) flown.push_back(indexed(MOD_TXT_PREFIX, hideModTxtPosIndex));
-    HandOver::hideWhatTheActivityFlies(childrenNamed(flown));
+    MenuHandOver::hideWhatTheActivityFlies(childrenNamed(flown));
     if (!Navi::ref().currentSceneIsClass(Scenes::SCENE_CURSIVE_MENU)) return;
     for (const auto& page : childrenNamed({HOME_BTN, BACK_BTN, PREV_BTN, NEXT_BTN}))
         page->setVisible(false);
@@ -296,7 +294,7 @@ void CursiveMenu::takeOverFromOverlay() {
     std::vector<std::string> flown{HOME_BTN, BACK_BTN};
     for (int i = 0; i < int(mods.size()); ++i)
         flown.push_back(indexed(MOD_TXT_PREFIX, i));
-    HandOver::takeOverFromActivity(childrenNamed(flown));
+    MenuHandOver::takeOverFromActivity(childrenNamed(flown));
     if (!prevIs(Scenes::SCENE_CURSIVE_MENU)) return;
     ConstantHolder::ref().purge();
     for (const auto& btn : childrenNamed({HOME_BTN, BACK_BTN}))
@@ -306,7 +304,7 @@ void CursiveMenu::takeOverFromOverlay() {
 }
 
 void CursiveMenu::chooseAutoMove() {
-    const bool afterCompletion = (HandOver::leftActivityScene() && hideModTxtPosIndex >= 0) ||
+    const bool afterCompletion = (MenuHandOver::leftActivityScene() && hideModTxtPosIndex >= 0) ||
                                  prevIs(Scenes::SCENE_BADGE_ATTAIN);
     if (!afterCompletion) return;
     for (const auto& m : mods)
@@ -326,7 +324,7 @@ void CursiveMenu::openBadgeAttain() {
     if (Config::ENABLE_MARIO_TRANS)
         trans = std::make_shared<MarioTrans>(
             MarioTrans::MARIO_TRANS_TUNNEL,
-            Point{HandOver::centerXForMod(module.get()), Scaler::stageH / 2}, 0x000000);
+            Point{MenuHandOver::centerXForMod(module.get()), Scaler::stageH / 2}, 0x000000);
     else
         trans = std::make_shared<SceneTrans>(SceneTrans::TRANS_PAN, SceneTrans::DIR_RIGHT);
     Navi::ref().openScene(Scenes::SCENE_BADGE_ATTAIN, false, trans,
@@ -352,7 +350,7 @@ void CursiveMenu::cancelAutoPan() {
 void CursiveMenu::takeInput() {
     listenForInput();
     AdMan::ref().showBannerAtBottom();
-    if (!HandOver::leftActivityScene()) return;
+    if (!MenuHandOver::leftActivityScene()) return;
     AdMan::ref().incrementPageCounter();
     AdMan::ref().manuallyLaunchInterstitialIfNeeded();
 }
@@ -398,14 +396,14 @@ void CursiveMenu::openModule(int column) {
 }
 
 void CursiveMenu::goHome() {
-    HandOver::openHome(*activity);
+    MenuHandOver::openHome(*activity);
 }
 
 void CursiveMenu::turnPage(int step) {
     if (step > 0 ? !nextPageEnabled : !prevPageEnabled) return;
     const Point dir = step > 0 ? SceneTrans::DIR_RIGHT : SceneTrans::DIR_LEFT;
-    HandOver::openMenu(HandOver::menuPage(*activity, pageIndex + (step > 0 ? 1 : -1)),
-                       std::make_shared<SceneTrans>(SceneTrans::TRANS_PAN, dir));
+    MenuHandOver::openMenu(MenuHandOver::menuPage(*activity, pageIndex + (step > 0 ? 1 : -1)),
+                           std::make_shared<SceneTrans>(SceneTrans::TRANS_PAN, dir));
 }
 
 void CursiveMenu::onTouch(display::TouchEvent& event) {
@@ -437,14 +435,14 @@ void CursiveMenu::onWillExit(bool toModal) {
 }
 
 void CursiveMenu::handOverTo() {
-    if (HandOver::toActivityScene()) {
+    if (MenuHandOver::toActivityScene()) {
         const auto text = selectedModIndex < 0
                               ? nullptr
                               : getChildByName(indexed(MOD_TXT_PREFIX, selectedModIndex));
-        HandOver::handOverToActivity(childrenNamed({HOME_BTN, BACK_BTN}), text);
+        MenuHandOver::handOverToActivity(childrenNamed({HOME_BTN, BACK_BTN}), text);
     } else if (Navi::ref().nextSceneIsClass(Scenes::SCENE_CURSIVE_MENU)) {
         for (const auto& page : childrenNamed({HOME_BTN, BACK_BTN, PREV_BTN, NEXT_BTN}))
-            HandOver::moveToOverlay(page);
+            MenuHandOver::moveToOverlay(page);
     }
 }
 
