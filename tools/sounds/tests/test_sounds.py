@@ -246,5 +246,30 @@ class PronunciationTest(unittest.TestCase):
         self.assertEqual(run.call_args_list[0].args[0][-1], "[[N'@]]")
 
 
+class SumSpeakerTest(unittest.TestCase):
+    def test_a_combination_sum_is_one_speaker(self):
+        import check_sounds
+
+        def job(file, voice, pitch=None):
+            recipe = {"voice": voice, "text": "x", **({"pitch": pitch} if pitch else {})}
+            return {"file": file, "kind": "speak", "recipe": recipe}
+        letters = [job("audio/lang/all/_cursive-letters/c10", "hi"),
+                   job("audio/lang/all/_combo-chars/m00-c-0", "hi"),
+                   job("audio/lang/hin/combo/combo-prompt", "hi+f3", 65)]  # the narrator's, no part
+        cases = {  # the joining words' voices -> speakers heard
+            "the letters' voice": ([("hi", None), ("en-gb", 55)], 1),
+            "the narrator's": ([("hi+f3", 65), ("en-gb+f3", 65)], 2),
+            "the letters' voice higher": ([("hi", 70), ("en-gb", None)], 2),
+        }
+        for name, (voices, speakers) in cases.items():
+            with self.subTest(name):
+                words = [job(f"audio/lang/{lang}/combo/combo-{w}", v, p)
+                         for lang, (v, p) in zip(("hin", "eng"), voices) for w in ("and", "makes")]
+                faults = check_sounds.sum_speakers(letters + words)
+                self.assertEqual(len(faults), 0 if speakers == 1 else 1, faults)
+                if faults:
+                    self.assertIn(f"has {speakers} speakers", faults[0])
+
+
 if __name__ == "__main__":
     unittest.main()
