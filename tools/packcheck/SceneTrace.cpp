@@ -28,6 +28,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -135,7 +136,6 @@ private:
         return out;
     }
 
-private:
     // Two taps at the stroke's start: the first checks the start dot off, the second must not
     // find the stroke's end there.
     void tap(AppRun& app, Cursive& s, const std::string& atlas, size_t k, nlohmann::json& line) {

@@ -1,6 +1,6 @@
 // Every stroke file of the pack traced through the tracing scene by a finger that follows the
 // file's own curves: exactly, and shaking within the brush's radius. A scribble away from the
-// guide checks nothing off.
+// guide checks nothing off. The pack's big dots are finished only by going round them.
 #include "content/scenes/Cursive.hpp"
 
 #include "app/core/Scaler.hpp"
