@@ -23,6 +23,16 @@ bool CursiveTouchTest::isClosed(const std::vector<Point>& dots, double brushRadi
     return dots.size() >= 3 && dist(dots.front(), dots.back()) <= NEAR_RADIUS_FACTOR * brushRadius;
 }
 
+double CursiveTouchTest::loopRadius(const std::vector<Point>& dots, double brushRadius) {
+    if (!isClosed(dots, brushRadius)) return 0;
+    double gap = brushRadius / LOOP_RADIUS_FACTOR;
+    for (size_t i = 0; i < dots.size(); ++i) {
+        if (dist(dots[i], dots.front()) > NEAR_RADIUS_FACTOR * brushRadius) return 0;
+        if (i > 0) gap = std::min(gap, dist(dots[i], dots[i - 1]));
+    }
+    return LOOP_RADIUS_FACTOR * gap;
+}
+
 int CursiveTouchTest::choose(const std::vector<Point>& dots, Window window, const Point& p,
                              double brushRadius) {
     int choice = -1;
@@ -38,9 +48,11 @@ int CursiveTouchTest::choose(const std::vector<Point>& dots, Window window, cons
 int CursiveTouchTest::checkOffUpTo(const std::vector<Point>& dots, int checked, int matched,
                                    const Point& p, double brushRadius, bool release) {
     const int last = int(dots.size()) - 1;
+    const double loop = loopRadius(dots, brushRadius);
     for (int i = checked + 1; i <= matched; ++i) {
         const bool needsHit = i == matched && matched > 0 && !(release && i == last);
-        if (needsHit && dist(dots[size_t(i)], p) > brushRadius) break;
+        const double reach = loop > 0 && i > 0 ? loop : needsHit ? brushRadius : HUGE_VAL;
+        if (dist(dots[size_t(i)], p) > reach) break;
         checked = i;
     }
     return checked;

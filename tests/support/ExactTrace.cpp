@@ -6,6 +6,8 @@
 #include "tests/support/AppRun.hpp"
 #include "tests/support/SceneProbe.hpp"
 
+#include <cmath>
+
 namespace testsupport {
 
 std::vector<Point> ExactTrace::curveOf(const Cursive& s, const GuideDots::Stroke& stroke) {
@@ -41,6 +43,46 @@ void ExactTrace::follow(AppRun& app, const Cursive& s, const std::vector<Point>&
     if (!SceneProbe::cursiveDrawingMode(s)) return;
     app.touch(int(Phase::Ended), curve.back().x, curve.back().y);
     app.step();
+}
+
+Point ExactTrace::along(const std::vector<Point>& curve, double share) {
+    auto step = [&](size_t i) {
+        return std::hypot(curve[i].x - curve[i - 1].x, curve[i].y - curve[i - 1].y);
+    };
+    double total = 0;
+    for (size_t i = 1; i < curve.size(); ++i)
+        total += step(i);
+    double left = share * total;
+    for (size_t i = 1; i < curve.size(); ++i) {
+        if (step(i) > 0 && step(i) >= left) {
+            const double t = left / step(i);
+            return {curve[i - 1].x + t * (curve[i].x - curve[i - 1].x),
+                    curve[i - 1].y + t * (curve[i].y - curve[i - 1].y)};
+        }
+        left -= step(i);
+    }
+    return curve.back();
+}
+
+std::vector<Point> ExactTrace::swipe(const Point& a, const Point& b) {
+    constexpr int STEPS = 16;
+    std::vector<Point> out;
+    for (int i = 0; i <= STEPS; ++i)
+        out.push_back({a.x + (b.x - a.x) * i / STEPS, a.y + (b.y - a.y) * i / STEPS});
+    return out;
+}
+
+const std::vector<ExactTrace::LoopSwipe>& ExactTrace::loopSwipes() {
+    static const std::vector<LoopSwipe> swipes = {
+        {"StartToQuarter", 0, 0.25}, {"StartToHalf", 0, 0.5}, {"StartToThreeQuarters", 0, 0.75},
+        {"QuarterToStart", 0.25, 1}, {"HalfToStart", 0.5, 1}, {"ThreeQuartersToStart", 0.75, 1},
+    };
+    return swipes;
+}
+
+void ExactTrace::swipeAcross(AppRun& app, const Cursive& scene, const std::vector<Point>& curve,
+                             const LoopSwipe& swipe) {
+    follow(app, scene, ExactTrace::swipe(along(curve, swipe.from), along(curve, swipe.to)));
 }
 
 } // namespace testsupport

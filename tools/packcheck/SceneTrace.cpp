@@ -2,9 +2,13 @@
 // their stroke files exactly, and writes what the scene shows at the end: per module a PNG
 // whose red channel is the guide's coverage and green channel the drawing's, and a JSON line.
 // With --taps, each closed stroke is first tapped at its start (which must not check it off)
-// and that moment is written too, as KEY-tap-N.png.
+// and that moment is written too, as KEY-tap-N.png. With --swipes, each closed stroke is also
+// swiped straight across, once for each swipe of ExactTrace::loopSwipes, in a run of its own
+// after the strokes before it are traced exactly; a swipe that checks the stroke off must leave
+// it painted, so the rest is traced and the end written as KEY-swipe-N-NAME.png.
 //
-//   packcheck-scenetrace --assets DIR --out DIR [--device desktop|phone] [--taps] KEY...
+//   packcheck-scenetrace --assets DIR --out DIR [--device desktop|phone] [--taps] [--swipes]
+//                        KEY...
 #include "app/core/Navi.hpp"
 #include "app/display/Img.hpp"
 #include "content/Scenes.hpp"
@@ -24,6 +28,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,7 +41,7 @@ using testsupport::SceneProbe;
 
 struct Options {
     std::string assets, out, device = "desktop";
-    bool taps = false;
+    bool taps = false, swipes = false;
     std::vector<std::string> keys;
 };
 
@@ -45,27 +50,54 @@ public:
     explicit SceneTrace(const Options& options) : o_(options) {}
 
     nlohmann::json run(const std::string& key) {
-        const std::string atlas = (key[0] == 'd' ? "drawing-" : "cursive-") + key;
-        nlohmann::json line = {{"module", atlas}, {"device", o_.device}};
-        AppRun app("", {"--assets", o_.assets, "--device", o_.device});
+        nlohmann::json line = trace(key);
+        if (!o_.swipes || !line.value("complete", false)) return line;
+        line["swiped"] = nlohmann::json::array();
+        for (size_t k : line["closed"])
+            for (const auto& swipe : ExactTrace::loopSwipes()) {
+                testsupport::CleanState::reset(); // each run in an app of its own
+                line["swiped"].push_back(swiped(key, k, swipe));
+            }
+        return line;
+    }
+
+private:
+    static std::string atlasOf(const std::string& key) {
+        return (key[0] == 'd' ? "drawing-" : "cursive-") + key;
+    }
+
+    // The module opened in `app` from the splash; null when it never arrives.
+    static std::shared_ptr<Cursive> open(AppRun& app, const std::string& key) {
         Scenes::SCENE_CURSIVE.registerScene<Cursive>();
         app.standIn(Scenes::SCENE_HOME);
         app.standIn(Scenes::SCENE_CURSIVE_MENU);
-        if (!app.runUntilArrived("Splash", 120)) return fail(line, "the splash never arrived");
+        if (!app.runUntilArrived("Splash", 120)) return nullptr;
         Navi::ref().openScene(Scenes::SCENE_CURSIVE, false, nullptr, ConfigData{{"modKey", key}});
-        if (!app.runUntilArrived("Cursive", 120)) return fail(line, "the module never arrived");
-        auto held = app.current()->sharedPtr();
-        auto& s = static_cast<Cursive&>(*held);
+        if (!app.runUntilArrived("Cursive", 120)) return nullptr;
+        // Held, so that the scene outlives its stay on screen.
+        return std::static_pointer_cast<Cursive>(app.current()->sharedPtr());
+    }
+
+    AppRun newApp() const { return AppRun("", {"--assets", o_.assets, "--device", o_.device}); }
+
+    // Every stroke traced exactly, the closed ones tapped first with --taps.
+    nlohmann::json trace(const std::string& key) {
+        const std::string atlas = atlasOf(key);
+        nlohmann::json line = {{"module", atlas}, {"device", o_.device}};
+        AppRun app = newApp();
+        const auto held = open(app, key);
+        if (!held) return fail(line, "the module never arrived");
+        auto& s = *held;
         const auto& strokes = SceneProbe::strokes(s);
         line["strokes"] = strokes.size();
-        line["tapped"] = nlohmann::json::array();
-        line["tapCompleted"] = nlohmann::json::array();
+        line["closed"] = line["tapped"] = line["tapCompleted"] = nlohmann::json::array();
         for (size_t k = 0; k < strokes.size(); ++k) {
             if (!app.runUntil([&] { return SceneProbe::cursiveDrawingMode(s); }, 60))
                 return fail(line, "stroke " + std::to_string(k) + " never opened");
-            if (o_.taps &&
-                CursiveTouchTest::isClosed(SceneProbe::dots(s), SceneProbe::drawDotRad(s)))
-                tap(app, s, atlas, k, line);
+            const bool closed =
+                CursiveTouchTest::isClosed(SceneProbe::dots(s), SceneProbe::drawDotRad(s));
+            if (closed) line["closed"].push_back(k);
+            if (o_.taps && closed) tap(app, s, atlas, k, line);
             if (SceneProbe::cursiveDrawingMode(s))
                 ExactTrace::follow(app, s, ExactTrace::curveOf(s, strokes[k]));
             if (SceneProbe::cursiveDrawingMode(s))
@@ -77,7 +109,33 @@ public:
         return line;
     }
 
-private:
+    // A fresh run in which closed stroke `k` takes `swipe`: whether that checks it off, and then
+    // the picture of the module traced to its end.
+    nlohmann::json swiped(const std::string& key, size_t k, const ExactTrace::LoopSwipe& swipe) {
+        nlohmann::json out = {{"stroke", k}, {"swipe", swipe.name}, {"completed", false}};
+        AppRun app = newApp();
+        const auto held = open(app, key);
+        if (!held) return failed(out, "the module never arrived");
+        auto& s = *held;
+        const auto& strokes = SceneProbe::strokes(s);
+        for (size_t i = 0; i < strokes.size(); ++i) {
+            if (!app.runUntil([&] { return SceneProbe::cursiveDrawingMode(s); }, 60))
+                return failed(out, "stroke " + std::to_string(i) + " never opened");
+            const auto curve = ExactTrace::curveOf(s, strokes[i]);
+            if (i != k) {
+                ExactTrace::follow(app, s, curve);
+                if (SceneProbe::cursiveDrawingMode(s))
+                    return failed(out, "stroke " + std::to_string(i) + " stayed open");
+                continue;
+            }
+            ExactTrace::swipeAcross(app, s, curve, swipe);
+            if (SceneProbe::cursiveDrawingMode(s)) return out;
+            out["completed"] = true;
+        }
+        out["picture"] = write(s, atlasOf(key) + "-swipe-" + std::to_string(k) + "-" + swipe.name);
+        return out;
+    }
+
     // Two taps at the stroke's start: the first checks the start dot off, the second must not
     // find the stroke's end there.
     void tap(AppRun& app, Cursive& s, const std::string& atlas, size_t k, nlohmann::json& line) {
@@ -107,6 +165,11 @@ private:
         return path;
     }
 
+    static nlohmann::json failed(nlohmann::json& swipe, const std::string& why) {
+        swipe["error"] = why;
+        return swipe;
+    }
+
     static nlohmann::json fail(nlohmann::json& line, const std::string& why) {
         line["complete"] = false;
         line["error"] = why;
@@ -118,7 +181,7 @@ private:
 
 int usage() {
     std::cerr << "usage: packcheck-scenetrace --assets DIR --out DIR [--device desktop|phone] "
-                 "[--taps] KEY...\n";
+                 "[--taps] [--swipes] KEY...\n";
     return 2;
 }
 
@@ -132,6 +195,8 @@ int main(int argc, char** argv) {
             (a == "--assets" ? o.assets : a == "--out" ? o.out : o.device) = argv[++i];
         else if (a == "--taps")
             o.taps = true;
+        else if (a == "--swipes")
+            o.swipes = true;
         else if (!a.empty() && a[0] != '-')
             o.keys.push_back(a);
         else

@@ -1,5 +1,5 @@
-"""Checks what the word-completion scene reads of each word module: its atlas at both scale
-variants with the menu word, one letter image per letter key (registered at its top-left
+"""Checks what the word-completion scene reads of each word module: a word that begins with
+the letter that illustrates it, its atlas at both scale variants with the menu word, one letter image per letter key (registered at its top-left
 corner, repeated letters as clones), the sentence's words with one practised word, the
 elephant and the background patterns; and the voices and effects it plays."""
 import json
@@ -10,6 +10,11 @@ SCENE_SOUNDS = ["audio/sfx/cloze/cloze-bounce", "audio/sfx/cloze/cloze-click",
 PROMPTS = ["cloze-drag-prompt-letters", "cloze-drag-prompt-words"]
 LANGS = ["eng", "hin"]
 MAX_NUM_WORDS = 6
+# The catalogue's pairs: the letter module that illustrates each word module.
+LETTER_OF = dict(zip(["z03", "z01", "z02", "z00", "z04", "z05", "z06", "z07", "z08", "z09", "z10",
+                      "z11", "z12", "z13", "z14"],
+                     ["c01", "c46", "c11", "c15", "c18", "c20", "c29", "c32", "c33", "c34", "c36",
+                      "c38", "c41", "c43", "c45"]))
 
 
 class ClozeCheck:
@@ -27,7 +32,17 @@ class ClozeCheck:
         for key, entry in sorted(data.items()):
             chars = entry.get("chars") if isinstance(entry, dict) else None
             if isinstance(chars, list):
+                self.check_first_letter(key, chars)
                 self.check_module(key, chars, elephant)
+
+    def check_first_letter(self, key, chars):
+        # The intro says "क्ष से ...": the word must begin with that whole letter. A letter key
+        # is one whole letter, conjuncts included (c43 is क्ष), so keys are compared.
+        letter = LETTER_OF.get(key)
+        if letter and (not chars or chars[0] != letter):
+            first = chars[0] if chars else "nothing"
+            self.c.fail(f'cloze-data.json "{key}"',
+                        f"the word begins with {first}, not with {letter}, the letter that illustrates it")
 
     def elephant_textures(self):
         path = os.path.join(self.c.assets, "anim", "czphant.json")

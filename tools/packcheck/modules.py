@@ -155,14 +155,16 @@ class ModuleCheck:
 
     def judge_trace(self, atlas, guide, trace):
         """What an exact trace through the scene left: the stroke that would not complete, the
-        closed strokes that two taps at their start checked off, the share of the guide left
-        bare and the largest connected bare patch."""
+        closed strokes that two taps at their start checked off or a swipe across checked off
+        unpainted, the share of the guide left bare and the largest connected bare patch."""
         import scenetrace
         if trace.error:
             self.c.fail(atlas, f"an exact trace through the tracing scene fails: {trace.error}")
             return
         for k in trace.tap_completed:
             self.c.fail(atlas, f"two taps at the start of closed stroke {k} check it off")
+        for swipe in trace.swipes:
+            self.judge_swipe(atlas, guide, swipe)
         share = scenetrace.share(trace.ink, trace.painted)
         self.shares[atlas] = share
         if share > UNPAINTED:
@@ -170,6 +172,21 @@ class ModuleCheck:
         sizes = scenetrace.patches(trace.bare())
         if sizes and sizes[0] > scenetrace.MAX_PATCH:
             self.c.fail(atlas, f'an exact trace leaves a bare patch of {sizes[0]} px of "{guide}" '
+                               f"(at most {scenetrace.MAX_PATCH})")
+
+    def judge_swipe(self, atlas, guide, swipe):
+        """A straight swipe across a closed stroke may leave it open, or check it off only with
+        the stroke painted: no bare patch over the limit once the rest is traced."""
+        import scenetrace
+        where = f"a swipe {swipe.name} across closed stroke {swipe.stroke}"
+        if swipe.error:
+            self.c.fail(atlas, f"{where}: {swipe.error}")
+            return
+        if not swipe.completed:
+            return
+        sizes = scenetrace.patches(swipe.bare())
+        if sizes and sizes[0] > scenetrace.MAX_PATCH:
+            self.c.fail(atlas, f'{where} checks it off and leaves a bare patch of {sizes[0]} px of "{guide}" '
                                f"(at most {scenetrace.MAX_PATCH})")
 
     def guide_alpha(self, atlas, guide, cairo):

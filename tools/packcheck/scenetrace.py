@@ -16,7 +16,8 @@ MAX_PATCH = 150  # desktop stage pixels: the largest connected bare patch an exa
 
 class Trace:
     """One module traced through the scene: `ink` and `painted` are boolean rasters of the
-    screen; `tap_completed` the closed strokes that one tap at their start checked off."""
+    screen; `tap_completed` the closed strokes that one tap at their start checked off;
+    `swipes` what each straight swipe across a closed stroke did."""
 
     def __init__(self, line):
         self.line = line
@@ -24,9 +25,26 @@ class Trace:
         self.error = line.get("error")
         self.tapped = line.get("tapped", [])
         self.tap_completed = line.get("tapCompleted", [])
+        self.swipes = [Swipe(entry) for entry in line.get("swiped", [])]
         self.ink = self.painted = None
         if line.get("picture"):
             self.ink, self.painted = read_masks(line["picture"])
+
+    def bare(self):
+        return self.ink & ~self.painted
+
+
+class Swipe:
+    """One quick straight swipe `name` across closed stroke `stroke`, in a run of its own:
+    `completed` when it checked the stroke off, and then `ink` and `painted` once the strokes
+    after it were traced exactly."""
+
+    def __init__(self, entry):
+        self.stroke, self.name = entry["stroke"], entry["swipe"]
+        self.completed, self.error = entry.get("completed", False), entry.get("error")
+        self.ink = self.painted = None
+        if entry.get("picture"):
+            self.ink, self.painted = read_masks(entry["picture"])
 
     def bare(self):
         return self.ink & ~self.painted
@@ -65,14 +83,14 @@ def share(ink, painted):
     return float((ink & ~painted).sum()) / total if total else 0.0
 
 
-def run(tool, assets, keys, device="desktop", taps=True, out=None, jobs=6):
+def run(tool, assets, keys, device="desktop", taps=True, swipes=True, out=None, jobs=6):
     """Traces `keys` (module keys) with the scene's tracer, `jobs` processes at a time, and
     answers a Trace per module atlas name."""
     out = out or tempfile.mkdtemp(prefix="scenetrace-")
     chunks = [keys[i::jobs] for i in range(min(jobs, len(keys)))]
 
     def one(chunk):
-        cmd = [tool, "--assets", assets, "--out", out, "--device", device] + (["--taps"] if taps else []) + chunk
+        cmd = [tool, "--assets", assets, "--out", out, "--device", device] + (["--taps"] if taps else []) + (["--swipes"] if swipes else []) + chunk
         env = dict(os.environ, SDL_AUDIODRIVER="dummy", SDL_VIDEODRIVER="dummy")
         done = subprocess.run(cmd, capture_output=True, text=True, env=env, check=False)
         lines = [json.loads(t) for t in done.stdout.splitlines() if t.startswith("{")]

@@ -2,7 +2,8 @@
 """The 66 tracing modules just after an exact trace made through the tracing scene (its own
 touch handling and brush, headless), on one contact sheet: painted ink grey, ink left bare red,
 paint beside the ink blue. Prints every module's bare share and largest bare patch, the median
-and the five worst; --taps also draws each closed stroke after two taps at its start.
+and the five worst; --taps also draws each closed stroke after two taps at its start, and each
+module that a straight swipe across a closed stroke finished, traced to its end.
 
 --device picks the screen: desktop (1024 x 768) or phone (1920 x 1080)."""
 import argparse
@@ -73,10 +74,12 @@ def main():
     ap.add_argument("--tracer", required=True, help="the packcheck-scenetrace program")
     ap.add_argument("--device", default="desktop", choices=("desktop", "phone"))
     ap.add_argument("--sheet", required=True, help="PNG file of the contact sheet")
-    ap.add_argument("--taps", help="folder for a picture of each closed stroke after two taps at its start")
+    ap.add_argument("--taps", help="folder for a picture of each closed stroke after two taps at its start "
+                                   "and of each module that a swipe across a closed stroke finished")
     ap.add_argument("--json", help="file for the figures, by module")
     args = ap.parse_args()
-    traces = scenetrace.run(args.tracer, args.assets, [k for _, k in TRACING], args.device, taps=True)
+    traces = scenetrace.run(args.tracer, args.assets, [k for _, k in TRACING], args.device, taps=True,
+                            swipes=bool(args.taps))
     cols = 11
     sheet = cairo.ImageSurface(cairo.FORMAT_RGB24, CELL * cols, CELL * ((len(TRACING) + cols - 1) // cols))
     ctx = cairo.Context(sheet)
@@ -87,8 +90,11 @@ def main():
             print(f"{t.module}: {t.error}")
             continue
         sizes = scenetrace.patches(t.bare())
+        swiped = [sw for sw in t.swipes if sw.completed and sw.ink is not None]
         figures[t.module] = {"bare": int(t.bare().sum()), "share": round(scenetrace.share(t.ink, t.painted), 4),
-                             "patch": sizes[0] if sizes else 0, "tapCompleted": t.tap_completed}
+                             "patch": sizes[0] if sizes else 0, "tapCompleted": t.tap_completed,
+                             "swipeCompleted": {f"{sw.stroke} {sw.name}": (scenetrace.patches(sw.bare()) or [0])[0]
+                                                for sw in swiped}}
         f = figures[t.module]
         ctx.set_source_surface(cell(picture(t.ink, t.painted),
                                     f"{t.module} {100 * f['share']:.1f}% patch {f['patch']}"),
@@ -100,12 +106,16 @@ def main():
                 ink, painted = scenetrace.read_masks(os.path.join(os.path.dirname(t.line["picture"]),
                                                                   f"{t.module}-tap-{k}.png"))
                 write_png(picture(ink, painted), os.path.join(args.taps, f"{t.module}-tap-{k}.png"))
+            for sw in swiped:
+                write_png(picture(sw.ink, sw.painted),
+                          os.path.join(args.taps, f"{t.module}-swipe-{sw.stroke}-{sw.name}.png"))
             write_png(picture(t.ink, t.painted), os.path.join(args.taps, f"{t.module}.png"))
     sheet.write_to_png(args.sheet)
     worst = sorted(figures.items(), key=lambda kv: -kv[1]["patch"])
     for m, f in figures.items():
         print(f"{m} bare {f['bare']} px ({100 * f['share']:.1f}%), largest patch {f['patch']} px"
-              + (f", a tap completes stroke {f['tapCompleted']}" if f["tapCompleted"] else ""))
+              + (f", a tap completes stroke {f['tapCompleted']}" if f["tapCompleted"] else "")
+              + "".join(f", swipe {s} completes it leaving a patch of {p} px" for s, p in f["swipeCompleted"].items()))
     print(f"median {100 * statistics.median(f['share'] for f in figures.values()):.1f}%, largest patches "
           + ", ".join(f"{a} {f['patch']}" for a, f in worst[:5]))
     if args.json:

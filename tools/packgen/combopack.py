@@ -173,15 +173,22 @@ def manifest_text(m):
     return out + "\n ]\n}\n"
 
 
+# The narrator's voices.
 VOICES = {
     "combo-prompt": ("Pull the letter back, then let it go!",
                      "अक्षर को पीछे खींचो, फिर छोड़ दो!"),
-    "combo-and": ("and", "और"),
-    # Said between two sounds of the equation's reading, 0.6 s apart: short words; the Hindi
-    # one is the songs' own ("क और आ मिलकर का").
-    "combo-makes": ("makes", "मिलकर"),
     "combo-next": ("Next one!", "अगला!"),
 }
+# The sum's joining words, said between two letter sounds of the equation's reading, 0.6 s
+# apart: short words; the Hindi one is the songs' own ("क और आ मिलकर का"), the English one is
+# "make", as the conjuncts' information says ("k and sha together make ksha."). They are spoken
+# in the letters' voice (hi, and en-gb, espeak-ng's same man), so that a sum is one speaker
+# and not a man and a woman in turn; at the letters' speed (120) मिलकर would outlast its 0.6 s.
+SUM_WORDS = {
+    "combo-and": ("and", "और"),
+    "combo-makes": ("make", "मिलकर"),
+}
+LETTER_VOICES = {"eng": "en-gb", "hin": "hi"}
 EFFECTS = {
     "combo-stretch": ["synth", "0.45", "sine", "180-420", "tremolo", "28", "60", "vol", "0.6",
                       "fade", "0.03", "0.45", "0.08"],
@@ -226,6 +233,10 @@ def sounds(mods, letters):
                     "speak": speak("en-gb+f3", eng, speed=150, pitch=65)})
         out.append({"file": f"audio/lang/hin/combo/{name}",
                     "speak": speak("hi+f3", hin, speed=140, pitch=65)})
+    for name, texts in SUM_WORDS.items():
+        for lang, text in zip(("eng", "hin"), texts):
+            out.append({"file": f"audio/lang/{lang}/combo/{name}",
+                        "speak": speak(LETTER_VOICES[lang], text, speed=140)})
     for index, (key, entry) in enumerate(sorted(mods.items())):
         for i, join in enumerate(entry["joins"]):
             out.append({"file": f"audio/lang/all/_combo-chars/{key}-c-{i}",

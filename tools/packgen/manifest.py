@@ -49,6 +49,31 @@ def letter_text(key, letters, path="?", line=0):
     return letters[base]["letter"]
 
 
+VIRAMA, NUKTA = "\u094d", "\u093c"
+
+
+def _consonant(c):
+    return "\u0915" <= c <= "\u0939" or "\u0958" <= c <= "\u095f"
+
+
+def first_letter(word, letters):
+    """The whole letter a word begins with, as a primer reads it: a vowel, or a consonant with
+    its nukta and every consonant joined to it by a virama (क्ष of क्षत्रिय, not क); with the
+    anusvara or visarga after it where the letter table has that as a letter of its own (अं).
+    A vowel sign or a candrabindu after it is no part of it (ऊ of ऊँट, र of राजा)."""
+    end = 1
+    if word and _consonant(word[0]):
+        while True:
+            end += word[end:end + 1] == NUKTA
+            if word[end:end + 1] != VIRAMA or not _consonant(word[end + 1:end + 2]):
+                break
+            end += 2
+    texts = {letter["letter"] for letter in letters.values()}
+    if word[end:end + 1] in ("\u0902", "\u0903") and word[:end + 1] in texts:
+        end += 1
+    return word[:end]
+
+
 def text_of(prim, letters):
     """The string a text primitive shows: "text", one "letter" or a word of "letters"."""
     path, line = getattr(prim, "path", "?"), getattr(prim, "line", 0)

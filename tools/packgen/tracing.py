@@ -14,7 +14,7 @@ import clozepack
 import combopack
 import shaping
 from jsonlines import LDict, SourceError, load
-from manifest import MATRA, letter_text
+from manifest import MATRA, first_letter, letter_text
 
 SOURCE = "tools/packgen/tracing.py"
 PX = 2  # art pixels per art point
@@ -23,7 +23,6 @@ CHAR_SCALE = 500 / 1800  # letter picture to guide: the brush keeps its natural 
 GUIDE_PAD = 12  # art pixels around the guide's outline
 SHAPE_BAND = 96  # art pixels: width of a shape's guide band
 PATTERNS = [f"common-bg-pattern-{i}" for i in range(4)]
-VIRAMA = "\u094d"
 
 # Arrangement on the lowered line (art points): letter left, word picture right.
 CHAR_X_WITH_WORD, WORD_X, LINE_Y = 392, 642, 384
@@ -76,9 +75,12 @@ class Sources:
             raise SourceError(placement_path, 1, f"no letter placement from the stroke generator: {e}") from None
         self.strokes_dir = strokes_dir
         for key, w in self.words.items():
-            if key not in self.glyphs or not _fits_letter(w["word"], self.letters[key]["letter"]):
+            letter = self.letters[key]["letter"] if key in self.letters else None
+            first = first_letter(w["word"], self.letters)
+            if key not in self.glyphs or first != letter:
+                # "क्ष से पक्षी" would teach that पक्षी begins with क्ष.
                 raise SourceError(os.path.join(pack_dir, "words.json"), w.line,
-                                  f'word "{w["word"]}" of {key} does not start with its letter (or hold its conjunct)')
+                                  f'word "{w["word"]}" of {key} begins with {first}, not with its letter {letter}')
 
     def shape_strokes(self, key):
         path = os.path.join(self.strokes_dir, f"drawing-{key}.json")
@@ -87,12 +89,6 @@ class Sources:
                 return json.load(f)["strokes"]
         except (OSError, ValueError, KeyError) as e:
             raise SourceError(path, 1, f"stroke file cannot be read: {e}") from None
-
-
-def _fits_letter(word, letter):
-    """A word starts with its letter; a conjunct, which hardly a word a child knows starts
-    with, may stand inside it."""
-    return word.startswith(letter) or (VIRAMA in letter and letter in word)
 
 
 # -- outlines ---------------------------------------------------------------------------------

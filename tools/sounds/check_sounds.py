@@ -2,8 +2,8 @@
 """Checks the made sounds: every manifest entry has its mp3 (mono, 22050 Hz, not empty), and
 the sounds that the app plays (the global pool's, the splash's welcome, the developer panel's
 bubbles, the home screen's, the badge award's, the tracing scene's, the module menu's and the
-word scene's) are all there, and every voice reads as the pronunciation table says, each
-Hindi voice with its long vowels long."""
+word scene's) are all there, every voice reads as the pronunciation table says, each Hindi
+voice with its vowels as long as written, and a combination sum is one speaker."""
 import argparse
 import os
 import subprocess
@@ -56,6 +56,27 @@ def required_files(words=()):
             + [f"audio/lang/{lang}/badge-attain/badge-exclaim" for lang in LANGS])
 
 
+SUM_PARTS = ("audio/lang/all/_cursive-letters/", "audio/lang/all/_combo-chars/")
+SUM_WORDS = ("combo-and", "combo-makes")
+
+
+def sum_speakers(jobs):
+    """A combination sum ("क और आ मिलकर का") plays the letter sounds, the joining words and the
+    joined letter in turn: it must be one speaker, one espeak-ng variant at one pitch, and not
+    the letters' man and the narrator's woman in turn. Faults, one naming every speaker."""
+    speakers = {}
+    for job in jobs:
+        part = job["file"].startswith(SUM_PARTS) or job["file"].rsplit("/", 1)[-1] in SUM_WORDS
+        if part and job["kind"] == "speak":
+            recipe = job["recipe"]
+            speaker = (recipe["voice"].partition("+")[2] or "the plain voice", recipe.get("pitch", 55))
+            speakers.setdefault(speaker, []).append(job["file"])
+    if len(speakers) < 2:
+        return []
+    return ["the combination sum has " + str(len(speakers)) + " speakers: " + "; ".join(
+        f"{v} at pitch {p} ({files[0]}, {len(files)} sounds)" for (v, p), files in sorted(speakers.items()))]
+
+
 def sound_facts(path):
     """(channels, rate, seconds) of a sound file, or None when it cannot be read."""
     facts = []
@@ -78,6 +99,7 @@ def main():
     words = manifest.tables_of(os.path.dirname(os.path.abspath(args.manifests))).get("words", {})
     errors = [f'"{f}" is in no manifest' for f in required_files(words) if f not in listed]
     errors += pronounce.check_pack(jobs, args.manifests, args.letters)
+    errors += sum_speakers(jobs)
     for f in listed:
         facts = sound_facts(os.path.join(args.assets, f + ".mp3"))
         if facts is None:

@@ -1,6 +1,6 @@
 // Every stroke file of the pack traced through the tracing scene by a finger that follows the
 // file's own curves: exactly, and shaking within the brush's radius. A scribble away from the
-// guide checks nothing off.
+// guide checks nothing off. The pack's big dots are finished only by going round them.
 #include "content/scenes/Cursive.hpp"
 
 #include "app/core/Scaler.hpp"
@@ -182,5 +182,170 @@ TEST(PackDots, TappedADotStaysOpenAndTracedRoundItIsPaintedWhole) {
             EXPECT_EQ(barePixelsNear(s, centre, radius), 0) << centre.x << ", " << centre.y;
     }
 }
+
+// Big dots under a child's finger ----------------------------------------------------------
+
+using testsupport::ExactTrace;
+
+constexpr int MAX_BARE_PATCH = 150; // screen pixels, as the pack checker allows
+
+// Press, moves a frame apart, release, while the input stays open.
+void touchAlong(TraceRun& run, const std::vector<Point>& points) {
+    ExactTrace::follow(*run.app, run.scene(), points);
+}
+
+// What a finger does on a big dot once the strokes before it are traced.
+enum class Move { Swipe, Tap, TraceRound, WobblyRound };
+
+struct DotCase {
+    std::string name;
+    Move move;
+    ExactTrace::LoopSwipe swipe{};
+};
+
+void PrintTo(const DotCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::vector<DotCase> dotCases() {
+    std::vector<DotCase> out;
+    for (const auto& swipe : ExactTrace::loopSwipes())
+        out.push_back({swipe.name, Move::Swipe, swipe});
+    out.push_back({"Tap", Move::Tap});
+    out.push_back({"TraceRound", Move::TraceRound});
+    out.push_back({"WobblyRound", Move::WobblyRound});
+    return out;
+}
+
+// Round the loop in 30 frames (half a second), swaying out and in across the curve by half a
+// brush radius three times, farthest out about where the dots of a big dot stand.
+std::vector<Point> wobblyRound(const std::vector<Point>& curve, double rho) {
+    std::vector<Point> out;
+    for (int i = 0; i <= 30; ++i) {
+        const double t = i / 30.0;
+        const Point p = ExactTrace::along(curve, t),
+                    q = ExactTrace::along(curve, std::min(1.0, t + 0.01));
+        const double dx = q.x - p.x, dy = q.y - p.y, len = std::max(1e-9, std::hypot(dx, dy));
+        const double sway = 0.5 * rho * std::cos(6 * M_PI * t);
+        out.push_back({p.x - dy / len * sway, p.y + dx / len * sway});
+    }
+    return out;
+}
+
+void play(TraceRun& run, const DotCase& c, const std::vector<Point>& curve) {
+    const double rho = SceneProbe::drawDotRad(run.scene());
+    switch (c.move) {
+    case Move::Swipe:
+        return ExactTrace::swipeAcross(*run.app, run.scene(), curve, c.swipe);
+    case Move::Tap:
+        return run.app->tap(curve.front().x, curve.front().y);
+    case Move::TraceRound:
+        return touchAlong(run, curve);
+    case Move::WobblyRound:
+        return touchAlong(run, wobblyRound(curve, rho));
+    }
+}
+
+// Where a loop's ink lies: round the centre of its curve, out to a brush radius beyond it.
+struct Loop {
+    Point centre;
+    double radius;
+};
+
+Loop loopOf(const std::vector<Point>& curve, double rho) {
+    Loop out{{0, 0}, 0};
+    for (const auto& p : curve)
+        out.centre = {out.centre.x + p.x / double(curve.size()),
+                      out.centre.y + p.y / double(curve.size())};
+    for (const auto& p : curve)
+        out.radius = std::max(out.radius, std::hypot(p.x - out.centre.x, p.y - out.centre.y) + rho);
+    return out;
+}
+
+// The size of the largest 8-connected patch of set cells of a `w` wide raster; it is cleared.
+int largestPatch(std::vector<char>& cells, int w) {
+    const int h = int(cells.size()) / w;
+    int largest = 0;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        std::vector<size_t> todo;
+        if (cells[i]) todo.push_back(i), cells[i] = 0;
+        int n = 0;
+        for (; !todo.empty(); ++n) {
+            const int at = int(todo.back());
+            todo.pop_back();
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int x = at % w + dx, y = at / w + dy;
+                    if (x < 0 || y < 0 || x >= w || y >= h || !cells[size_t(y * w + x)]) continue;
+                    cells[size_t(y * w + x)] = 0;
+                    todo.push_back(size_t(y * w + x));
+                }
+        }
+        largest = std::max(largest, n);
+    }
+    return largest;
+}
+
+// The largest patch of the guide that the drawing leaves bare in `loop`, in screen pixels.
+int largestBarePatch(Cursive& s, const Loop& loop) {
+    const auto guide = testsupport::ObjectCoverage::of(*SceneProbe::guide(s));
+    const auto paint = testsupport::ObjectCoverage::of(*SceneProbe::drawCanvas(s));
+    const double k = guide.pixelsPerPoint;
+    std::vector<char> bare(size_t(guide.width) * size_t(guide.height));
+    for (int y = 0; y < guide.height; ++y)
+        for (int x = 0; x < guide.width; ++x)
+            bare[size_t(y * guide.width + x)] =
+                std::hypot((x + 0.5) / k - loop.centre.x, (y + 0.5) / k - loop.centre.y) <=
+                    loop.radius &&
+                guide.covered(x, y) && !paint.covered(x, y);
+    return largestPatch(bare, guide.width);
+}
+
+class BigDot : public testing::TestWithParam<std::tuple<std::string, DotCase>> {};
+
+// On each big dot (a closed stroke smaller than the near radius) a swipe across it either leaves
+// it open or finishes it painted; the finger that goes round it, exactly or wobbly and quick,
+// finishes it painted; a tap leaves it open.
+TEST_P(BigDot, ASwipeOrTapFinishesNoDotUnpaintedAndATraceRoundFinishesIt) {
+    const auto& [key, c] = GetParam();
+    TraceRun run(packModule(key));
+    run.open();
+    auto& s = run.scene();
+    const auto& strokes = SceneProbe::strokes(s);
+    int loops = 0;
+    for (size_t k = 0; k < strokes.size(); ++k) {
+        ASSERT_TRUE(run.runUntilInputOpen(30)) << "stroke " << k;
+        const auto dots = SceneProbe::dots(s);
+        const double rho = SceneProbe::drawDotRad(s);
+        const auto curve = ExactTrace::curveOf(s, strokes[k]);
+        if (!CursiveTouchTest::isClosed(dots, rho)) {
+            touchAlong(run, curve);
+            ASSERT_FALSE(SceneProbe::cursiveDrawingMode(s)) << "stroke " << k;
+            continue;
+        }
+        ++loops;
+        play(run, c, curve);
+        const bool finished = !SceneProbe::cursiveDrawingMode(s);
+        const Loop loop = loopOf(curve, rho);
+        if (c.move == Move::TraceRound || c.move == Move::WobblyRound || c.move == Move::Tap) {
+            EXPECT_EQ(finished, c.move != Move::Tap) << "stroke " << k;
+        }
+        if (!finished) {
+            // Left open, the dot is still finished by going round it.
+            touchAlong(run, curve);
+            ASSERT_FALSE(SceneProbe::cursiveDrawingMode(s)) << "stroke " << k;
+        }
+        EXPECT_LE(largestBarePatch(s, loop), MAX_BARE_PATCH)
+            << "stroke " << k << (finished ? " finished by the move" : " traced round after it");
+    }
+    EXPECT_GT(loops, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pack, BigDot,
+                         testing::Combine(testing::Values("c14", "c46", "c47"),
+                                          testing::ValuesIn(dotCases())),
+                         [](const auto& info) {
+                             return std::get<0>(info.param) + std::get<1>(info.param).name;
+                         });
 
 } // namespace

@@ -43,6 +43,33 @@ TEST(CursiveTouchTest, AClosedStrokeKeepsItsLastDotOutUntilTheRestIsCheckedOff) 
     EXPECT_EQ(T::choose(loop, T::candidateWindow(5, 1, 1, false), {0, 0}, RHO), 4);
 }
 
+TEST(CursiveTouchTest, ASmallLoopIsCheckedOffOnlyDotByDotCloseUp) {
+    // A loop of radius 8 round the origin, three dots round and the last back on the start:
+    // every dot within the near radius of the start, neighbours 13.86 apart.
+    const std::vector<Point> dot = {{8, 0}, {-4, 6.928}, {-4, -6.928}, {8, 0}};
+    const double loop = T::loopRadius(dot, RHO);
+    EXPECT_NEAR(loop, 0.4 * 13.856, 0.01);
+    EXPECT_EQ(T::loopRadius(DOTS, RHO), 0);                                           // open
+    EXPECT_EQ(T::loopRadius({{0, 0}, {-20, 20}, {0, 40}, {20, 20}, {0, 0}}, RHO), 0); // too big
+    struct Case {
+        int c, d;
+        Point p;
+        bool release;
+        int checked;
+    } cases[] = {
+        {-1, 0, {0, 0}, false, 0},            // the start dot is near enough, as ever
+        {0, 2, {0, 0}, false, 0},             // the middle: matched, but close to none
+        {0, 2, {-4, -6.928}, false, 0},       // dot 2 before dot 1: nothing
+        {0, 2, {-4 + loop, 6.928}, false, 1}, // just within reach of dot 1
+        {0, 2, {-4 + loop + 0.1, 6.928}, false, 0},
+        {2, 3, {8 - 2 * loop, 0}, true, 2}, // a release near the end is not enough
+        {2, 3, {8 - 0.5 * loop, 0}, true, 3},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(T::checkOffUpTo(dot, k.c, k.d, k.p, RHO, k.release), k.checked)
+            << "c " << k.c << " at " << k.p.x << ", " << k.p.y;
+}
+
 TEST(CursiveTouchTest, NearAndHitRadiiIncludeTheirBoundaries) {
     const T::Window start{0, 0};
     EXPECT_EQ(T::choose(DOTS, start, {30, 0}, RHO), 0);     // exactly 3 radii: near

@@ -140,6 +140,10 @@ FAULTS = [
     ("word with one letter key more than letter images",
      lambda r: edit_json(r, "data/cloze/cloze-data.json", lambda d: d["z03"].update(chars=["c01", "c34", "c10"])),
      'no letter image "cz-char-z03-2"'),
+    ("word that does not begin with the letter that illustrates it",
+     lambda r: edit_json(r, "data/cloze/cloze-data.json",
+                         lambda d: d["z07"].update(chars=["c33", "c10", "c36", "c03*"])),
+     'cloze-data.json "z07": the word begins with c33, not with c32'),
     ("repeated letter that is no clone",
      lambda r: edit_json(r, "data/textures.json", lambda d: d["cz-char-z05-3"].update(clone="")),
      "is no clone of letter 0"),
@@ -219,13 +223,23 @@ class PackCheckTest(unittest.TestCase):
 class TraceJudgementTest(unittest.TestCase):
     """What the checker makes of a trace through the tracing scene, on a small raster."""
 
-    def judge(self, bare_boxes, taps=()):
-        checker = packcheck.Checker(ASSETS)
-        trace = scenetrace.Trace({"module": "cursive-c00", "tapped": list(taps), "tapCompleted": list(taps)})
-        trace.ink = np.ones((100, 100), bool)
-        trace.painted = np.ones((100, 100), bool)
+    @staticmethod
+    def raster(item, bare_boxes):
+        item.ink = np.ones((100, 100), bool)
+        item.painted = np.ones((100, 100), bool)
         for y0, x0, y1, x1 in bare_boxes:
-            trace.painted[y0:y1, x0:x1] = False
+            item.painted[y0:y1, x0:x1] = False
+        return item
+
+    def judge(self, bare_boxes, taps=(), swipes=()):
+        """`swipes`: per swipe across closed stroke 2, whether it checked the stroke off and the
+        bare boxes it left."""
+        checker = packcheck.Checker(ASSETS)
+        trace = self.raster(scenetrace.Trace({"module": "cursive-c00", "tapped": list(taps),
+                                              "tapCompleted": list(taps)}), bare_boxes)
+        for i, (completed, boxes) in enumerate(swipes):
+            swipe = scenetrace.Swipe({"stroke": 2, "swipe": f"Swipe{i}", "completed": completed})
+            trace.swipes.append(self.raster(swipe, boxes) if completed else swipe)
         ModuleCheck(checker, {}).judge_trace("cursive-c00", "cv-guide-c00", trace)
         return checker.problems
 
@@ -241,6 +255,12 @@ class TraceJudgementTest(unittest.TestCase):
         found = self.judge([(0, x, 100, x + 1) for x in range(0, 10, 2)], taps=[2])
         self.assertIn("cursive-c00: two taps at the start of closed stroke 2 check it off", found)
         self.assertIn('cursive-c00: an exact trace leaves 5.0% of the ink of "cv-guide-c00" bare', found)
+
+    def test_a_swipe_across_a_loop_may_leave_it_open_or_check_it_off_painted(self):
+        self.assertEqual(self.judge([], swipes=[(False, []), (True, [(0, 0, 10, 15)])]), [])
+        self.assertEqual(self.judge([], swipes=[(True, [(0, 0, 20, 20)]), (False, [])]),
+                         ['cursive-c00: a swipe Swipe0 across closed stroke 2 checks it off and leaves a bare '
+                          'patch of 400 px of "cv-guide-c00" (at most 150)'])
 
 
 if __name__ == "__main__":

@@ -312,5 +312,53 @@ class WordExerciseDataTest(unittest.TestCase):
             pack.close()
 
 
+class WordBeginsWithItsLetterTest(unittest.TestCase):
+    """"क्ष से पक्षी" would teach that पक्षी begins with क्ष: a letter's word must begin with the
+    whole letter, a conjunct included."""
+
+    def setUp(self):
+        sys.path.insert(0, os.environ["PACKGEN_DIR"])
+        import manifest
+        import tracing
+        self.manifest, self.tracing = manifest, tracing
+        with open(os.path.join(PACK, "letters.json"), encoding="utf-8") as f:
+            self.letters = json.load(f)["letters"]
+
+    def test_the_first_letter_is_whole(self):
+        cases = {"क्षत्रिय": "क्ष", "त्रिशूल": "त्र", "ज्ञानी": "ज्ञ", "पक्षी": "प", "अंगूर": "अं",
+                 "अनानास": "अ", "ऊँट": "ऊ", "राजा": "र", "ड़": "ड़", "जहाज़": "ज"}
+        for word, letter in cases.items():
+            with self.subTest(word=word):
+                self.assertEqual(self.manifest.first_letter(word, self.letters), letter)
+
+    def test_a_word_that_does_not_begin_with_its_letter_names_its_line(self):
+        cases = [("c43", "क्षत्रिय", "पक्षी", "begins with प, not with its letter क्ष"),
+                 ("c10", "केला", "क्षत्रिय", "begins with क्ष, not with its letter क"),
+                 ("c25", "तितली", "त्रिशूल", "begins with त्र, not with its letter त"),
+                 ("c00", "अनानास", "अंगूर", "begins with अं, not with its letter अ")]
+        pack = PackCopy([])
+        try:
+            placement = os.path.join(pack.root, "placement.json")
+            with open(placement, "w", encoding="utf-8") as f:
+                json.dump({"letters": {k: {} for k in self.letters}}, f)
+            path = os.path.join(pack.pack, "words.json")
+            with open(path, encoding="utf-8") as f:
+                original = f.read()
+            self.tracing.Sources(pack.pack, placement, pack.root)  # the shipped words pass
+            for key, old, new, words in cases:
+                with self.subTest(key=key, word=new):
+                    lines = original.split("\n")
+                    at = next(i for i, l in enumerate(lines) if f'"{key}"' in l)
+                    lines[at] = lines[at].replace(old, new)
+                    with open(path, "w", encoding="utf-8") as f:
+                        f.write("\n".join(lines))
+                    with self.assertRaises(self.tracing.SourceError) as err:
+                        self.tracing.Sources(pack.pack, placement, pack.root)
+                    self.assertIn(f"{path}:{at + 1}:", str(err.exception))
+                    self.assertIn(words, str(err.exception))
+        finally:
+            pack.close()
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -1,5 +1,6 @@
-"""Long vowels as written against espeak-ng's Hindi reading: a long vowel (आ ई ऊ ए ऐ ओ औ, or
-its sign) must not be read with a short phoneme.
+"""Vowel lengths as written against espeak-ng's Hindi reading: a long vowel (आ ई ऊ ए ऐ ओ औ, or
+its sign) must not be read with a short phoneme, nor a short one (इ उ ऋ, or its sign) with a
+long one: इंजन read 'i~J@3n has the vowel of ईंट.
 
 The written vowels are matched one for one, in order, with the vowels of the reading, leaving
 out अ and the inherent vowel on the one side and espeak-ng's schwas on the other. Short, as
@@ -30,7 +31,11 @@ def fault(text, phonemes):
     if len(written) != len(read):
         return (f"its {len(written)} written vowels are read as {len(read)} "
                 f"({' '.join(read) or 'none'})")
-    short = [f"{w} as {r}" for w, r in zip(written, read) if w in LONG_WRITTEN and r in SHORT_READ]
+    pairs = list(zip(written, read))
+    short = [f"{w} as {r}" for w, r in pairs if w in LONG_WRITTEN and r in SHORT_READ]
     if short:
         return f"a long vowel is read short: {', '.join(short)}"
+    long = [f"{w} as {r}" for w, r in pairs if w in SHORT_WRITTEN and r not in SHORT_READ]
+    if long:
+        return f"a short vowel is read long: {', '.join(long)}"
     return None

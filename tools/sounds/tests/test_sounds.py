@@ -7,7 +7,7 @@ import unittest
 
 from unittest import mock
 
-from soundgen import manifest, pronounce, render, song, tune
+from soundgen import manifest, pronounce, render, song, tune, vowels
 
 LETTERS = {"c00": {"letter": "अ"}, "c01": {"letter": "आ"}, "c48": {"letter": "ऋ"}}
 
@@ -188,11 +188,34 @@ class PronunciationTest(unittest.TestCase):
                 if fault:
                     self.assertIn("pronunciation.json:4:", faults[0])
                     self.assertIn(fault, faults[0])
-        # A voice without an entry is judged too, and named by its manifest.
+        # A voice without an entry is judged too, and named by its manifest; so is a short
+        # vowel read long.
         camel = {"file": "audio/lang/all/w/c05-word", "speak": {"voice": "hi", "text": "ऊँट"}}
-        _, faults = self.faults({"ङ": {"phonemes": "N'@", "say": "[[N'@]]"}}, self.SOUNDS + [camel])
-        self.assertEqual(len(faults), 1, faults)
+        hindi = {"file": "audio/lang/all/g/hin", "speak": {"voice": "hi", "text": "हिंदी!"}}
+        _, faults = self.faults({"ङ": {"phonemes": "N'@", "say": "[[N'@]]"}}, self.SOUNDS + [camel, hindi])
+        self.assertEqual(len(faults), 2, faults)
         self.assertIn("m.json: \"ऊँट\" (hi, audio/lang/all/w/c05-word) is read \"'unt.\"", faults[0])
+        self.assertIn("m.json: \"हिंदी!\" (hi, audio/lang/all/g/hin) is read \"H'i~di\": "
+                      "a short vowel is read long: ि as i~", faults[1])
+
+    def test_each_written_vowel_keeps_its_length(self):
+        cases = {  # (text, reading) -> the fault's words, or None
+            ("ऊ की मात्रा", "'u ki m'a:tra:"): "a long vowel is read short: ऊ as u",
+            ("ईंट", "'i:n.t."): None,
+            ("इंजन", "'i~J@3n"): "a short vowel is read long: इ as i~",
+            ("इंजन", "'InJ@n"): None,
+            ("बिंदुओं", "b'i~dU,o~"): "a short vowel is read long: ि as i~",
+            ("उल्लू", "'u:llu:"): "a short vowel is read long: उ as u:",
+            ("विमान", "vIm'a:n"): None,
+            ("ङ", "'Vnga:"): "its 0 written vowels are read as 1 (a:)",
+        }
+        for (text, reading), fault in cases.items():
+            with self.subTest(text=text, reading=reading):
+                got = vowels.fault(text, reading)
+                if fault is None:
+                    self.assertIsNone(got)
+                else:
+                    self.assertIn(fault, got or "")
 
     def test_texts_that_name_a_letter_and_the_letters_words_need_entries(self):
         texts = [("hi", "ऊ की मात्रा"), ("hi", "ऊँट"), ("hi", "आम"), ("hi", "आम पीला है"),
@@ -221,6 +244,31 @@ class PronunciationTest(unittest.TestCase):
         with mock.patch.object(render, "_run") as run:
             render._source(job, "out.wav", "tmp")
         self.assertEqual(run.call_args_list[0].args[0][-1], "[[N'@]]")
+
+
+class SumSpeakerTest(unittest.TestCase):
+    def test_a_combination_sum_is_one_speaker(self):
+        import check_sounds
+
+        def job(file, voice, pitch=None):
+            recipe = {"voice": voice, "text": "x", **({"pitch": pitch} if pitch else {})}
+            return {"file": file, "kind": "speak", "recipe": recipe}
+        letters = [job("audio/lang/all/_cursive-letters/c10", "hi"),
+                   job("audio/lang/all/_combo-chars/m00-c-0", "hi"),
+                   job("audio/lang/hin/combo/combo-prompt", "hi+f3", 65)]  # the narrator's, no part
+        cases = {  # the joining words' voices -> speakers heard
+            "the letters' voice": ([("hi", None), ("en-gb", 55)], 1),
+            "the narrator's": ([("hi+f3", 65), ("en-gb+f3", 65)], 2),
+            "the letters' voice higher": ([("hi", 70), ("en-gb", None)], 2),
+        }
+        for name, (voices, speakers) in cases.items():
+            with self.subTest(name):
+                words = [job(f"audio/lang/{lang}/combo/combo-{w}", v, p)
+                         for lang, (v, p) in zip(("hin", "eng"), voices) for w in ("and", "makes")]
+                faults = check_sounds.sum_speakers(letters + words)
+                self.assertEqual(len(faults), 0 if speakers == 1 else 1, faults)
+                if faults:
+                    self.assertIn(f"has {speakers} speakers", faults[0])
 
 
 if __name__ == "__main__":
