@@ -2,13 +2,11 @@
 
 #include "app/animation/AnimHelper.hpp"
 #include "app/core/AssetMan.hpp"
-#include "app/core/Navi.hpp"
 #include "app/core/Scaler.hpp"
 #include "app/display/Btn.hpp"
 #include "app/display/DispoHelper.hpp"
 #include "app/display/Img.hpp"
 #include "app/media/AudioMan.hpp"
-#include "app/models/SceneTrans.hpp"
 #include "app/utils/MathsUtils.hpp"
 #include "app/utils/RandomSource.hpp"
 #include "content/Config.hpp"
