@@ -91,7 +91,7 @@ def asset_case(ctx, kind, rel, mode, index):
     tool.seed(data, "partial", stage)
     road = os.path.join(case, "road.txt")
     with open(road, "w") as f:
-        f.write("\n".join(road_for(device, stage, None, app.assets)) + "\n")
+        f.write("\n".join(road_for(device, stage, None, app.assets, waits=False)) + "\n")
     before = tool.dump(data)
     out = app.run(data, device, until=seconds, input_file=road,
                   extra=["--draw-shots-only", "--assets", assets] + ROAD_ARGS)
