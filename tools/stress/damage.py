@@ -102,6 +102,9 @@ def asset_case(ctx, kind, rel, mode, index):
         found.append(str(e))
     if not found:
         shutil.rmtree(case, ignore_errors=True)
+    else:
+        with open(os.path.join(case, "stderr.txt"), "w") as f:
+            f.write(out.stderr)  # whole: a sanitizer report's first lines name the thread
     return f"{kind} ({rel}) {mode}", found, [outcome_text(out, rel)]
 
 
