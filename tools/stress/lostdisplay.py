@@ -3,11 +3,11 @@ does: the app must end at once, and its store must open with every value it had 
 
 import glob
 import os
+import shutil
 import signal
+import sqlite3
 import subprocess
 import time
-import shutil
-import sqlite3
 
 from apprun import FrameLog, missed_step
 from roads import road_marks
