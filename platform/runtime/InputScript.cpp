@@ -30,6 +30,13 @@ const std::map<std::string, Kind>& pointerVerbs() {
     return v;
 }
 
+bool readWait(const std::vector<std::string>& w, InputEvent& e) {
+    if (w.size() == 4 && (!toNumber(w[3], e.limit) || e.limit <= 0)) return false;
+    e.kind = Kind::Wait;
+    e.name = w.size() > 2 ? w[2] : "";
+    return w.size() == 3 || w.size() == 4;
+}
+
 InputEvent parseLine(const std::vector<std::string>& w, const std::string& file, int line) {
     auto fail = [&](const std::string& why) { return InputScriptError(file, line, why); };
     InputEvent e;
@@ -50,6 +57,8 @@ InputEvent parseLine(const std::vector<std::string>& w, const std::string& file,
             throw fail("shot needs one plain NAME");
         e.kind = Kind::Shot;
         e.name = w[2];
+    } else if (verb == "wait") {
+        if (!readWait(w, e)) throw fail("wait needs a SCENE (or alert) and at most SECONDS");
     } else if ((verb == "activate" || verb == "deactivate") && w.size() == 2) {
         e.kind = verb == "activate" ? Kind::Activate : Kind::Deactivate;
     } else {

@@ -5,15 +5,20 @@
 
 namespace runtime {
 
-// One line of a headless input file: `TIME down|move|up|tap X Y`, `TIME key back`,
-// `TIME shot NAME`, `TIME activate`, `TIME deactivate`.
+// One line of an input file: `TIME down|move|up|tap X Y`, `TIME key back`, `TIME shot NAME`,
+// `TIME activate`, `TIME deactivate`, and `TIME wait SCENE|alert [SECONDS]`, which holds the
+// rest of the file until that scene has settled in front (or an alert has come up since the
+// step before), for at most SECONDS.
 struct InputEvent {
-    enum class Kind { Down, Move, Up, Tap, Key, Shot, Activate, Deactivate };
+    enum class Kind { Down, Move, Up, Tap, Key, Shot, Activate, Deactivate, Wait };
+    static constexpr double DEFAULT_WAIT_LIMIT = 120;
+    static constexpr const char* ALERT = "alert";
     double time = 0;
     Kind kind = Kind::Tap;
     double x = 0;
     double y = 0;
-    std::string name; // key name or shot name
+    std::string name;                  // key name, shot name, or the scene waited for
+    double limit = DEFAULT_WAIT_LIMIT; // a wait's longest hold
     int line = 0;
 };
 

@@ -13,6 +13,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -83,6 +84,10 @@ struct Runtime::Impl {
 
     std::vector<InputEvent> script;
     size_t scriptPos = 0;
+    // How much later than their times the input's events now play: what its waits held them.
+    double scriptDelay = 0;
+    double waitingSince = -1; // the clock when the wait in hand first fell due
+    int alertsShown = 0, alertsAtLastStep = 0;
     std::vector<std::string> shotsDue;
     bool pendingTapUp = false;
     double tapX = 0, tapY = 0;
@@ -112,6 +117,8 @@ struct Runtime::Impl {
     void touch(TouchPhase phase, double px, double py);
     void pollSdl(Runtime& rt);
     void playScript(Runtime& rt);
+    void playEvent(Runtime& rt, const InputEvent& e);
+    bool waitOver(Runtime& rt, const InputEvent& e);
     void runTimers();
     void runPosted();
     void drawAndPresent();
@@ -540,38 +547,72 @@ void Runtime::Impl::playScript(Runtime& rt) {
         pendingTapUp = false;
         touch(TouchPhase::Ended, tapX, tapY);
     }
+    while (scriptPos < script.size() && script[scriptPos].time + scriptDelay <= clock + 1e-9) {
+        const InputEvent& e = script[scriptPos];
+        if (e.kind == InputEvent::Kind::Wait && !waitOver(rt, e)) return;
+        ++scriptPos;
+        alertsAtLastStep = alertsShown;
+        if (e.kind != InputEvent::Kind::Wait) playEvent(rt, e);
+    }
+}
+
+// A wait met on the frame it falls due costs nothing, so a run whose scenes are always in
+// time replays as if the file had no waits.
+bool Runtime::Impl::waitOver(Runtime& rt, const InputEvent& e) {
+    if (waitingSince < 0) waitingSince = clock;
+    std::string front = frameLabel ? frameLabel() : "";
+    bool met = e.name == InputEvent::ALERT ? alertsShown > alertsAtLastStep : front == e.name;
+    double held = clock - waitingSince;
+    if (met) {
+        scriptDelay += held;
+        waitingSince = -1;
+        char line[64];
+        std::snprintf(line, sizeof line, " %.4f", held);
+        frameLog.note("waited " + std::to_string(e.line) + " " + e.name + line);
+        return true;
+    }
+    if (held > e.limit) {
+        std::cerr << "pelmora-hindi: " << options.inputFile << ":" << e.line << ": no " << e.name
+                  << " after " << e.limit
+                  << " s of waiting; in front: " << (front.empty() ? "-" : front) << "\n";
+        rt.quit(1);
+        quitReason = "missed";
+    }
+    return false;
+}
+
+void Runtime::Impl::playEvent(Runtime& rt, const InputEvent& e) {
     using Kind = InputEvent::Kind;
-    while (scriptPos < script.size() && script[scriptPos].time <= clock + 1e-9) {
-        const InputEvent& e = script[scriptPos++];
-        switch (e.kind) {
-        case Kind::Down:
-            touch(TouchPhase::Began, e.x, e.y);
-            break;
-        case Kind::Move:
-            touch(TouchPhase::Moved, e.x, e.y);
-            break;
-        case Kind::Up:
-            touch(TouchPhase::Ended, e.x, e.y);
-            break;
-        case Kind::Tap:
-            touch(TouchPhase::Began, e.x, e.y);
-            pendingTapUp = true;
-            tapX = e.x;
-            tapY = e.y;
-            break;
-        case Kind::Key:
-            rt.backKey();
-            break;
-        case Kind::Shot:
-            shotsDue.push_back(e.name);
-            break;
-        case Kind::Activate:
-            rt.activate();
-            break;
-        case Kind::Deactivate:
-            rt.deactivate();
-            break;
-        }
+    switch (e.kind) {
+    case Kind::Down:
+        touch(TouchPhase::Began, e.x, e.y);
+        break;
+    case Kind::Move:
+        touch(TouchPhase::Moved, e.x, e.y);
+        break;
+    case Kind::Up:
+        touch(TouchPhase::Ended, e.x, e.y);
+        break;
+    case Kind::Tap:
+        touch(TouchPhase::Began, e.x, e.y);
+        pendingTapUp = true;
+        tapX = e.x;
+        tapY = e.y;
+        break;
+    case Kind::Key:
+        rt.backKey();
+        break;
+    case Kind::Shot:
+        shotsDue.push_back(e.name);
+        break;
+    case Kind::Activate:
+        rt.activate();
+        break;
+    case Kind::Deactivate:
+        rt.deactivate();
+        break;
+    case Kind::Wait:
+        break;
     }
 }
 
@@ -653,7 +694,9 @@ void Runtime::step() {
     SoundSystem::updateIfCreated();
     dispatch(m.frame, dt);
     m.drawAndPresent();
-    if (m.options.until > 0 && m.clock >= m.options.until - 1e-9) {
+    // The end moves with the input that waits held back, and waits with a wait in hand.
+    bool waiting = m.waitingSince >= 0;
+    if (m.options.until > 0 && !waiting && m.clock >= m.options.until + m.scriptDelay - 1e-9) {
         quit(m.status);
         m.quitReason = "until";
     }
@@ -665,6 +708,10 @@ void Runtime::setFrameLabel(std::function<std::string()> label) {
 
 void Runtime::noteInFrameLog(const std::string& line) {
     impl_->frameLog.note(line);
+}
+
+void Runtime::noteAlertShown() {
+    ++impl_->alertsShown;
 }
 
 int Runtime::run() {

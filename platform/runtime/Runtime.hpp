@@ -83,6 +83,8 @@ public:
     void setFrameLabel(std::function<std::string()> label);
     // A line of the app's own in the frame log (nothing without one).
     void noteInFrameLog(const std::string& line);
+    // An alert has come up: an input file's `wait alert` holds until one does.
+    void noteAlertShown();
 
     // Simulated activation, for the input file and tests.
     void activate();

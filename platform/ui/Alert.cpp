@@ -111,6 +111,7 @@ Alert::Alert(std::string title, std::string message, std::vector<AlertButton> bu
         if (e.target() != this) return;
         layout();
         takeBackKey();
+        runtime::Runtime::ref().noteAlertShown();
     });
     addEventListener(Event::REMOVED_FROM_STAGE, [this](Event& e) {
         if (e.target() == this) releaseBackKey();

@@ -43,6 +43,8 @@ class FrameLog:
     # name: (x, y, w, h) where each scene last listed its buttons on settling in front
     buttons: dict = field(default_factory=dict)
     alerts: list = field(default_factory=list)  # Alert, in the order they were laid out
+    # (input line, scene, seconds held, clock of the frame before) of each wait met
+    waits: list = field(default_factory=list)
 
     @staticmethod
     def read(path):
@@ -61,6 +63,9 @@ class FrameLog:
                 elif w[0] == "alert-button" and len(w) >= 6 and log.alerts:
                     log.alerts[-1].buttons.append(
                         (" ".join(w[5:]), tuple(float(v) for v in w[1:5])))
+                elif w[0] == "waited" and len(w) == 4:
+                    clock = log.frames[-1][0] if log.frames else 0.0
+                    log.waits.append((int(w[1]), w[2], float(w[3]), clock))
                 elif len(w) == 3 and w[0] == "stage":
                     log.stage = (float(w[1]), float(w[2]))
                 elif len(w) == 3 and w[0] == "scale":
@@ -71,6 +76,14 @@ class FrameLog:
                     log.frames.append((float(w[0]), float(w[1]), w[2]))
         return log
 
+    def met(self, line):
+        """The clock at which the input's wait on `line` was met, or None."""
+        return next((clock for n, _, _, clock in self.waits if n == line), None)
+
+    def held(self):
+        """Seconds that the input's waits held it back, all told."""
+        return sum(h for _, _, h, _ in self.waits)
+
     def scenes(self):
         """The settled scenes in the order they came to the front."""
         out = []
@@ -78,6 +91,16 @@ class FrameLog:
             if ">" not in label and label != "-" and (not out or out[-1] != label):
                 out.append(label)
         return out
+
+
+# The app's word for an input step whose scene never came.
+MISSED_STEP = re.compile(r"^pelmora-hindi: .*: no \S+ after .* of waiting; in front: .*$", re.M)
+
+
+def missed_step(stderr):
+    """The app's line for the input step that never found its scene, or None."""
+    m = MISSED_STEP.search(stderr or "")
+    return m.group(0) if m else None
 
 
 @dataclass
@@ -100,6 +123,7 @@ class App:
     def __init__(self, build, source_dir, assets=None):
         self.exe = os.path.join(build, "pelmora-hindi")
         self.assets = assets or os.path.join(build, "assets")
+        self.source = source_dir
         self.env = sanitizer_env(source_dir)
 
     def args(self, data, device, until=None, input_file=None, frame_log=None, headless=True,

@@ -91,7 +91,7 @@ def asset_case(ctx, kind, rel, mode, index):
     tool.seed(data, "partial", stage)
     road = os.path.join(case, "road.txt")
     with open(road, "w") as f:
-        f.write("\n".join(road_for(device, stage, None, app.assets)) + "\n")
+        f.write("\n".join(road_for(device, stage, None, app.assets, waits=False)) + "\n")
     before = tool.dump(data)
     out = app.run(data, device, until=seconds, input_file=road,
                   extra=["--draw-shots-only", "--assets", assets] + ROAD_ARGS)
@@ -102,6 +102,9 @@ def asset_case(ctx, kind, rel, mode, index):
         found.append(str(e))
     if not found:
         shutil.rmtree(case, ignore_errors=True)
+    else:
+        with open(os.path.join(case, "stderr.txt"), "w") as f:
+            f.write(out.stderr)  # whole: a sanitizer report's first lines name the thread
     return f"{kind} ({rel}) {mode}", found, [outcome_text(out, rel)]
 
 

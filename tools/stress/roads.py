@@ -71,9 +71,19 @@ def bezier(seg, steps):
     return out
 
 
+# A step waited for goes at least this long after its scene settles in a late window.
+SETTLE_S = 1.0
+
+
 class Road:
-    def __init__(self, board):
-        self.board, self.t, self.lines = board, 0.0, []
+    """The road's input lines. With `waits`, each step for a new scene or alert is held until
+    that is in front (`wait` a second before the step); a wait met in time holds nothing, so a
+    headless run plays the same frames either way. A step that stores a value says so in its
+    comment ("# sets FIELD VALUE"), for the checks after a loss."""
+
+    def __init__(self, board, waits=True):
+        self.board, self.t, self.lines, self.waits = board, 0.0, [], waits
+        self.last = 0.0  # the time of the last line
 
     def wait(self, seconds):
         self.t += seconds
@@ -81,6 +91,23 @@ class Road:
 
     def at(self, p, kind="tap"):
         self.lines.append(f"{self.t:.3f} {kind} {p[0]} {p[1]}")
+        self.last = self.t
+        return self
+
+    def expect(self, scene, settle=SETTLE_S):
+        """The next step is for `scene` (or "alert": one that the step before brought up)."""
+        if not self.waits:
+            return self
+        t = max(self.last, self.t - settle)
+        # Before the shots due later, so that the file stays in the order it plays.
+        i = len(self.lines)
+        while i and float(self.lines[i - 1].split()[0]) > t:
+            i -= 1
+        self.lines.insert(i, f"{t:.3f} wait {scene}")
+        return self
+
+    def sets(self, field, value):
+        self.lines[-1] += f"  # sets {field} {value}"
         return self
 
     def tap(self, name, after=0.0):
@@ -103,7 +130,7 @@ class Road:
                 self.at(p, "move")
             self.t += 1 / 60
             self.at(stage[-1], "up").wait(between)
-        return self
+        return self.sets("complete", TRACED)
 
     def column(self, q, of=3):
         return (round(self.board.w / of * (q + 0.5), 1), round(self.board.h / 3, 1))
@@ -111,6 +138,24 @@ class Road:
     def shot(self, name):
         self.lines.append(f"{self.t:.3f} shot {name}")
         return self
+
+
+TRACED, RESET = "bool:true", "none"
+SETS = re.compile(r"#\s*sets (\S+) (\S+)")
+WAIT = re.compile(r"^\s*[\d.]+\s+wait\s")
+
+
+def road_marks(lines):
+    """(line number, field, value) of each step that stores a value, and the line numbers of
+    the waits, from the road's input lines."""
+    marks, waits = [], []
+    for n, line in enumerate(lines, 1):
+        m = SETS.search(line)
+        if m:
+            marks.append((n, m.group(1), m.group(2)))
+        if WAIT.match(line):
+            waits.append(n)
+    return marks, waits
 
 
 class RoadError(Exception):
@@ -163,8 +208,9 @@ def settings_leg(road, probe):
     on again, the progress reset and confirmed, and home. `probe(road)` plays the road so far
     with the run's seed and answers its frame log, so each tap lands where the app put the
     button and the gate's question is the one the run will draw."""
-    road.wait(2.0).at(road.board.corner("home-settings-btn-ui")).wait(1.5)
-    road.at(gate_answer(last_alert(probe(road), 0))).wait(3.5).shot("road-settings")
+    road.wait(2.0).expect("Home").at(road.board.corner("home-settings-btn-ui")).wait(1.5)
+    road.expect("alert").at(gate_answer(last_alert(probe(road), 0))).wait(3.5)
+    road.shot("road-settings")
     log = probe(road)
     seen = len(log.alerts)
 
@@ -172,34 +218,40 @@ def settings_leg(road, probe):
         if name not in log.buttons:
             raise RoadError(f"the settings showed no button {name}")
         road.at(centre_of(log.buttons[name])).wait(after)
+        return road
 
-    press("set-grp-0-action-1-fg-btn-ui", 2.5)  # the Hindi voice
-    press("set-grp-1-fg-btn-ui", 1.5)  # sound off
-    press("set-grp-1-fg-btn-ui", 1.5)  # and on
+    road.expect("Settings")
+    press("set-grp-0-action-1-fg-btn-ui", 2.5).sets("prefLangKey", "txt:hin")  # the Hindi voice
+    press("set-grp-1-fg-btn-ui", 1.5).sets("sfxEnabled", "bool:false")  # sound off
+    press("set-grp-1-fg-btn-ui", 1.5).sets("sfxEnabled", "bool:true")  # and on
     press("set-grp-2-fg-btn-ui", 1.0)  # reset, which asks first
     confirm = last_alert(probe(road), seen)
-    road.at(centre_of(confirm.buttons[-1][1])).wait(2.5)  # the reset button comes last
+    road.expect("alert", 0.5)
+    road.at(centre_of(confirm.buttons[-1][1])).sets("complete", RESET).wait(2.5)  # reset: last
     press("set-close-btn-ui", 3.0)
-    road.shot("road-home-after-reset")
+    road.expect("Home").shot("road-home-after-reset")
 
 
-def road_for(device, stage, source, assets, probe=None):
+def road_for(device, stage, source, assets, probe=None, waits=True):
     """From a first launch: the splash (tapped), the language gate (English), home, the vowels'
     menu, the first vowel traced to its end, the badge it earns, the menu again, and home; with
-    a probe, then the settings leg."""
+    a probe, then the settings leg. Without `waits` the steps keep to the clock alone (for runs
+    whose damage may keep a scene away)."""
     board = Board(stage, assets)
-    road = Road(board)
+    road = Road(board, waits)
     # Slack for a real window, whose clock is the wall clock and whose start is slower.
-    road.wait(2.5).at(board.art(512, 384)).shot("road-splash")
-    road.wait(5.0).shot("road-gate").tap("lg-action-0-fg-btn-ui")
-    road.wait(5.5).shot("road-home").at(board.art(512, 330))
-    road.wait(4.0).shot("road-menu").at(road.column(0))
-    road.wait(14.0).shot("road-cursive")
+    road.wait(2.5).expect("Splash").at(board.art(512, 384)).shot("road-splash")
+    road.wait(5.0).shot("road-gate").expect("LangGate").tap("lg-action-0-fg-btn-ui")
+    road.sets("prefLangKey", "txt:eng")
+    road.wait(5.5).shot("road-home").expect("Home").at(board.art(512, 330))
+    road.wait(4.0).shot("road-menu").expect("CursiveMenu").at(road.column(0))
+    road.wait(14.0).shot("road-cursive").expect("Cursive")
     road.trace(os.path.join(assets, "data", "cursive", "cursive-c00.json"))
     road.wait(10.0).shot("road-after-trace")
     # The award takes about 18 s before the menu page comes back.
-    road.wait(25.0).shot("road-after-award").at(board.corner("common-home-btn-ui"))
-    road.wait(4.0).shot("road-home-again")
+    road.wait(25.0).shot("road-after-award").expect("CursiveMenu")
+    road.at(board.corner("common-home-btn-ui"))
+    road.wait(4.0).expect("Home").shot("road-home-again")
     if probe:
         settings_leg(road, probe)
     return road.lines

@@ -95,3 +95,38 @@ def road_end_faults(fields):
     if kept:
         faults.append(f"still complete after the reset: {' '.join(kept)}")
     return faults
+
+
+def values(fields, name):
+    return sorted(v for (_, f), v in fields.items() if f == name)
+
+
+def holds(fields, name, value):
+    """The store holds what a road step set: "none" for a reset's "complete" means no module
+    left complete; "bool:true" there, that the traced one is."""
+    found = values(fields, name)
+    if name == "complete":
+        return ("bool:true" in found) == (value == "bool:true")
+    return found == [value]
+
+
+def road_faults(fields, marks, waits_met):
+    """What the store must hold after a run of the road, from how far its frame log shows the
+    road went. `marks` are the road's (line, field, value) steps that store a value and
+    `waits_met` the input lines of the waits the log shows met. A step is taken for sure once
+    a wait after it was met (the app played it and went on to the next scene): its value must
+    be there unless a later step of the same field may have replaced it. A step after the last
+    wait met may or may not have been taken before the loss."""
+    reached = max(waits_met, default=0)
+    faults = []
+    for name in dict.fromkeys(f for _, f, _ in marks):
+        steps = [(n, v) for n, f, v in marks if f == name]
+        done = [v for n, v in steps if n < reached]
+        if not done:
+            continue
+        allowed = done[-1:] + [v for n, v in steps if n > reached]
+        if not any(holds(fields, name, v) for v in allowed):
+            faults.append(f"{name} {values(fields, name)}, not {' or '.join(allowed)}, though the "
+                          f"frame log shows the road past its step (waits met up to line "
+                          f"{reached})")
+    return faults

@@ -12,6 +12,7 @@ import subprocess
 import threading
 import time
 
+from apprun import App
 from roads import ROAD_ARGS, road_for
 from store import StoreFault, check_kept
 
@@ -69,6 +70,10 @@ class Trouble:
 
     def user(self):
         return []
+
+    def app_for(self, app):
+        """The app that runs on this cause: the checkout's own, unless its user cannot reach it."""
+        return app
 
 
 class Locked(Trouble):
@@ -146,7 +151,9 @@ class ReadOnlyFolder(Trouble):
 
 class NotWritable(Trouble):
     """The app's user may read the file and its folder but write neither: the user nobody
-    when this runs as root, else the file and folder made read-only."""
+    when this runs as root, else the file and folder made read-only. The checkout may sit in a
+    folder that others may not enter (root's home, a private one), so nobody runs its own copy
+    of the app, its assets and the sanitizer's suppressions, in the opened case folder."""
     words = "read-only"
 
     def prepare(self):
@@ -155,8 +162,28 @@ class NotWritable(Trouble):
         os.chmod(case, 0o777)  # the frame log
         work = os.path.dirname(case)
         os.chmod(work, os.stat(work).st_mode | 0o011)  # a temporary folder is closed to others
-        if self.user() and subprocess.run(self.user() + ["test", "-x", self.data]).returncode:
-            raise Skip(f"the user nobody cannot reach {self.data}")
+        if self.user() and not self.nobody_can("-x", self.data):
+            raise Skip(f"the user nobody cannot reach {self.data}: a folder above the work "
+                       f"folder is closed to others")
+
+    def app_for(self, app):
+        if not self.user():
+            return app
+        folder = os.path.join(os.path.dirname(self.data), "app")
+        source = os.path.join(folder, "source")
+        os.makedirs(os.path.join(source, "tests"))
+        shutil.copy(app.exe, folder)
+        shutil.copytree(app.assets, os.path.join(folder, "assets"))
+        shutil.copy(os.path.join(app.source, "tests", "lsan.supp"), os.path.join(source, "tests"))
+        subprocess.run(["chmod", "-R", "a+rX", folder], check=True)
+        mine = App(folder, source)
+        fonts = os.path.join(mine.assets, "fonts", "fonts.json")
+        if not (self.nobody_can("-x", mine.exe) and self.nobody_can("-r", fonts)):
+            raise Skip(f"the user nobody cannot run the copy of the app in {folder}")
+        return mine
+
+    def nobody_can(self, test, path):
+        return subprocess.run(self.user() + ["test", test, path]).returncode == 0
 
     def set(self):
         for p in (self.data, self.db):
@@ -216,6 +243,7 @@ def trouble_case(ctx, name, kind):
     found = []
     try:
         trouble.prepare()
+        run_as = trouble.app_for(app)
     except Skip as e:
         return f"store (store.db) {name}", [], [f"skipped: {e}"]
     try:
@@ -224,13 +252,13 @@ def trouble_case(ctx, name, kind):
         raw = open(trouble.db, "rb").read()
         road = os.path.join(case, "road.txt")
         with open(road, "w") as f:
-            f.write("\n".join(road_for(device, stage, None, app.assets)) + "\n")
+            f.write("\n".join(road_for(device, stage, None, app.assets, waits=False)) + "\n")
         was_mid_run = trouble.mid_run
         try:
             trouble.set()
         except Skip as e:
             return f"store (store.db) {name}", [], [f"skipped: {e}"]
-        status, err = run_app(app, trouble, data, device, seconds, road,
+        status, err = run_app(run_as, trouble, data, device, seconds, road,
                               os.path.join(case, "frames.log"))
         if not was_mid_run or trouble.mid_run:
             trouble.clear()  # a start-up cause, or a mid-run one the app never reported

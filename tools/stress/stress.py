@@ -228,7 +228,8 @@ class Runner:
         e = lost.ending
         if not e or e.gone is None:
             return name, found, []
-        return name, found, [f"ended {e.ended:.1f} s after, gone {e.gone:.1f} s after"]
+        held = f", input held {lost.seen.held():.1f} s by its waits" if lost.seen.waits else ""
+        return name, found, [f"ended {e.ended:.1f} s after, gone {e.gone:.1f} s after{held}"]
 
     def display(self):
         device = self.args.devices[0]

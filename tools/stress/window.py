@@ -14,9 +14,9 @@ import subprocess
 import tempfile
 import time
 
-from apprun import App, FrameLog
-from roads import ROAD_ARGS, Board, prober, road_for
-from store import StoreTool, road_end_faults
+from apprun import App, FrameLog, missed_step
+from roads import ROAD_ARGS, Board, prober, road_for, road_marks
+from store import StoreTool, road_end_faults, road_faults
 
 # The window's road replays the gate question that a headless run with this seed drew.
 SEED = ["--seed", "21"]
@@ -128,10 +128,13 @@ def keep_one_shot_a_screen(shots, log, out_dir, device):
 
 def visits(board):
     """Screens the road does not reach, each opened by itself: (scene, seconds, input lines).
-    The combination module is slung three times, as a child would tap it."""
+    The combination module is slung three times, as a child would tap it. Each run waits for
+    its scene first, so that a late one still gets its seconds in front."""
     sling = board.art(341, 384)
-    combo = [f"{t:.1f} tap {sling[0]} {sling[1]}" for t in (9.0, 25.0, 41.0)]
-    return [("Combo", 75, combo), ("Cloze", 30, []), ("Settings", 8, []), ("Info", 8, [])]
+    combo = ["8.0 wait Combo"] + [f"{t:.1f} tap {sling[0]} {sling[1]}" for t in (9.0, 25.0, 41.0)]
+    return [("Combo", 75, combo)] + [
+        (scene, t, [f"1.0 wait {scene}"]) for scene, t in (("Cloze", 30), ("Settings", 8),
+                                                             ("Info", 8))]
 
 
 class WindowRun:
@@ -142,6 +145,8 @@ class WindowRun:
         self.stage = app.stage_of(device, self.case)
         self.frames, self.shots, self.faults, self.source = [], [], [], source
         self.grabbed = 0  # frames left out of the times, for the grabs
+        self.held = {}  # seconds that each run's waits held its input back
+        self.road_log = None
 
     def play(self, display, name, seconds, lines, extra=()):
         """One run in the window, grabbing each settled screen at most every half second."""
@@ -171,8 +176,10 @@ class WindowRun:
             shots.append((time.monotonic() - t0, path))
         err = p.stderr.read()
         if p.returncode != 0:
-            self.faults.append(f"{name}: status {p.returncode}\n{err[-2000:]}")
+            self.faults.append(f"{name}: {missed_step(err) or 'status ' + str(p.returncode)}"
+                               f"\n{err[-2000:]}")
         frames = FrameLog.read(log)
+        self.held[name] = frames.held()
         # The shots are placed by every frame; the times leave out the grabs' frames.
         timed = FrameLog(frames=list(frames.frames))
         self.grabbed += without_grabs(timed, grabs)
@@ -195,13 +202,25 @@ def window_run(release, device, seconds, work, source):
             for scene, t, lines in visits(Board(run.stage, app.assets))]
         for name, t, lines, extra in plays:
             log, timed, shots = run.play(display, name, t, lines, SEED + extra)
+            run.road_log = run.road_log or log
             logs.append(timed)
             kept += keep_one_shot_a_screen(shots, log, out_dir, f"{device}-{name}")
     finally:
         xserver.terminate()
-    store = StoreTool(release).dump(os.path.join(run.case, "data-road"))
-    run.faults += [f"road: {f}" for f in road_end_faults(store)]
+    run.faults += [f"road: {f}" for f in road_checks(release, run, road)]
+    print(f"{device}: the waits held the input back " +
+          ", ".join(f"{name} {held:.1f} s" for name, held in run.held.items()))
     return report(device, run.faults, logs, kept, out_dir, run.grabbed)
+
+
+def road_checks(release, run, road):
+    """The store holds what the road did, as far as its frame log shows it went; all of the
+    road's end once every wait was met."""
+    store = StoreTool(release).dump(os.path.join(run.case, "data-road"))
+    marks, waits = road_marks(road)
+    met = [n for n, _, _, _ in run.road_log.waits]
+    faults = road_faults(store, marks, met)
+    return faults + (road_end_faults(store) if waits[-1] in met else [])
 
 
 def report(device, faults, logs, kept, out_dir, grabbed=0):

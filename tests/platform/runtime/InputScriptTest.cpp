@@ -16,8 +16,10 @@ TEST(InputScript, ParsesEveryEventInTimeOrder) {
                                      "1.2 up 5 6\n"
                                      "3 key back\n"
                                      "4 deactivate\n"
-                                     "5 activate\n");
-    ASSERT_EQ(events.size(), 8u);
+                                     "5 activate\n"
+                                     "6 wait Home\n"
+                                     "6 wait alert 2.5\n");
+    ASSERT_EQ(events.size(), 10u);
     EXPECT_EQ(events[0].kind, Kind::Tap); // equal times keep file order
     EXPECT_DOUBLE_EQ(events[0].y, 200.5);
     EXPECT_EQ(events[1].kind, Kind::Down);
@@ -27,6 +29,11 @@ TEST(InputScript, ParsesEveryEventInTimeOrder) {
     EXPECT_EQ(events[5].kind, Kind::Key);
     EXPECT_EQ(events[6].kind, Kind::Deactivate);
     EXPECT_EQ(events[7].kind, Kind::Activate);
+    EXPECT_EQ(events[8].kind, Kind::Wait);
+    EXPECT_EQ(events[8].name, "Home");
+    EXPECT_DOUBLE_EQ(events[8].limit, InputEvent::DEFAULT_WAIT_LIMIT);
+    EXPECT_EQ(events[9].name, "alert");
+    EXPECT_DOUBLE_EQ(events[9].limit, 2.5);
 }
 
 TEST(InputScript, MalformedLineNamesItsLine) {
@@ -39,6 +46,8 @@ TEST(InputScript, MalformedLineNamesItsLine) {
         {"1 shot\n", 1},         {"1 shot ../x\n", 1},
         {"1 tap 1 2 3\n", 1},    {"-1 tap 1 2\n", 1},
         {"\n\n1 down a b\n", 3}, {"1\n", 1},
+        {"1 wait\n", 1},         {"1 wait Home 0\n", 1},
+        {"1 wait Home x\n", 1},  {"1 wait Home 2 3\n", 1},
     };
     for (auto& c : cases) {
         try {

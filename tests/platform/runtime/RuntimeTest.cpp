@@ -11,9 +11,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -422,4 +424,87 @@ TEST(App, AHeadlessRunEndsOnSigterm) {
     auto lines = linesOf(log);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().substr(lines.back().rfind(' ') + 1), "closed");
+}
+
+namespace {
+
+// "waited LINE NAME HELD" and "end CLOCK REASON" of a frame log.
+struct WaitOutcome {
+    std::vector<std::pair<std::string, double>> waited; // NAME, HELD
+    double endClock = -1;
+    std::string endReason;
+};
+
+WaitOutcome readWaits(const std::string& log) {
+    WaitOutcome out;
+    for (auto& line : linesOf(log)) {
+        char name[64] = "";
+        int n = 0;
+        double value = 0;
+        if (std::sscanf(line.c_str(), "waited %d %63s %lf", &n, name, &value) == 3)
+            out.waited.emplace_back(name, value);
+        if (std::sscanf(line.c_str(), "end %lf %63s", &value, name) == 2) {
+            out.endClock = value;
+            out.endReason = name;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// The language gate comes about six seconds in: a wait for it from 0.1 s holds the rest of the
+// input, and the end that --until set, by as long; one met at once holds nothing. The Debug
+// scene's first button brings up an alert.
+TEST(App, AnInputWaitHoldsTheRestAndTheEndUntilItsSceneOrAlertIsUp) {
+    std::string dir = testsupport::freshTempDir("input-wait");
+    testsupport::writeText(dir + "/gate.txt", "0.1 wait LangGate\n0.1 wait LangGate\n");
+    testsupport::writeText(dir + "/alert.txt",
+                           "0.1 wait Debug\n0.2 tap 512 240\n0.2 wait alert 30\n");
+    struct Case {
+        std::string input, extra;
+        std::vector<std::string> names;
+        double firstHeldOver;
+        bool secondHeld; // a wait met at once holds nothing; an alert comes a frame later
+    } cases[] = {{"gate", "", {"LangGate", "LangGate"}, 5, false},
+                 {"alert", "--scene Debug", {"Debug", "alert"}, 1, true}};
+    for (auto& c : cases) {
+        std::string log = dir + "/" + c.input + ".log";
+        ASSERT_EQ(runApp("--headless --draw-shots-only --ads off --data " + dir + "/" + c.input +
+                         " --until 1 --input " + dir + "/" + c.input + ".txt --frame-log " + log +
+                         " " + c.extra),
+                  0);
+        auto out = readWaits(log);
+        ASSERT_EQ(out.waited.size(), c.names.size()) << c.input;
+        double held = 0;
+        for (size_t i = 0; i < c.names.size(); ++i) {
+            EXPECT_EQ(out.waited[i].first, c.names[i]);
+            held += out.waited[i].second;
+        }
+        EXPECT_GT(out.waited[0].second, c.firstHeldOver) << c.input;
+        EXPECT_EQ(out.waited[1].second > 0, c.secondHeld) << c.input;
+        EXPECT_EQ(out.endReason, "until");
+        EXPECT_NEAR(out.endClock, 1 + held, 1.5 / 60) << c.input;
+    }
+}
+TEST(App, AWaitNeverMetEndsTheRunNamingItsStepAndTheSceneInFront) {
+    std::string dir = testsupport::freshTempDir("input-missed");
+    testsupport::writeText(dir + "/in.txt", "# the splash stays up for five seconds\n"
+                                            "0.1 wait Cursive 2.5\n0.2 key back\n");
+    std::string log = dir + "/frames.log", err = dir + "/stderr.txt";
+    int rc = std::system((testsupport::appExe() + " --headless --draw-shots-only --until 30 " +
+                          "--data " + dir + " --input " + dir + "/in.txt --frame-log " + log +
+                          " >/dev/null 2>" + err)
+                             .c_str());
+    ASSERT_TRUE(WIFEXITED(rc));
+    EXPECT_EQ(WEXITSTATUS(rc), 1);
+    auto said = linesOf(err);
+    std::string expected = dir + "/in.txt:2: no Cursive after 2.5 s of waiting; in front: Splash";
+    EXPECT_TRUE(std::any_of(said.begin(), said.end(),
+                            [&](auto& l) { return l.find(expected) != std::string::npos; }))
+        << "stderr: " << (said.empty() ? "" : said.back());
+    auto out = readWaits(log);
+    EXPECT_TRUE(out.waited.empty());
+    EXPECT_EQ(out.endReason, "missed");
+    EXPECT_NEAR(out.endClock, 2.6, 2.0 / 60);
 }

@@ -10,8 +10,8 @@ sys.path.insert(0, os.environ.get("STRESS_DIR", "tools/stress"))
 
 from monkey import Monkey, shifted  # noqa: E402
 from apprun import FrameLog  # noqa: E402
-from roads import RoadError, gate_answer  # noqa: E402
-from store import check_kept, check_progress  # noqa: E402
+from roads import RoadError, gate_answer, road_marks  # noqa: E402
+from store import check_kept, check_progress, road_faults  # noqa: E402
 
 
 class MonkeyTest(unittest.TestCase):
@@ -64,6 +64,44 @@ class StoreRulesTest(unittest.TestCase):
         self.assertEqual(len(check_kept(with_drawing, repaired)), 2)
 
 
+class RoadAfterALossTest(unittest.TestCase):
+    """What the store must hold after a loss follows how far the frame log shows the road went:
+    a step counts once a wait after it was met."""
+    ROAD = ["1.000 wait LangGate",
+            "1.500 tap 320.0 432.0  # sets prefLangKey txt:eng",
+            "3.000 wait Settings",
+            "3.500 tap 662.0 213.0  # sets prefLangKey txt:hin",
+            "4.000 tap 512.0 409.0  # sets sfxEnabled bool:false",
+            "5.000 wait alert",
+            "5.500 tap 593.0 441.0  # sets sfxEnabled bool:true",
+            "7.000 wait Home"]
+    ENG, HIN = {("lang-6", "prefLangKey"): "txt:eng"}, {("lang-6", "prefLangKey"): "txt:hin"}
+    ON, OFF = {("audio-1", "sfxEnabled"): "bool:true"}, {("audio-1", "sfxEnabled"): "bool:false"}
+
+    def test_marks_and_waits_are_read_from_the_lines(self):
+        marks, waits = road_marks(self.ROAD)
+        self.assertEqual(marks[1], (4, "prefLangKey", "txt:hin"))
+        self.assertEqual(waits, [1, 3, 6, 8])
+
+    def test_a_value_is_due_only_once_the_log_shows_the_road_past_its_step(self):
+        marks, _ = road_marks(self.ROAD)
+        # (waits met, store, faults): a store that dropped a committed write must fail.
+        cases = [([1, 3, 6, 8], {**self.HIN, **self.ON}, 0),
+                 ([1, 3, 6, 8], {**self.ENG, **self.ON}, 1),  # the Hindi voice dropped
+                 ([1, 3, 6, 8], {**self.HIN, **self.OFF}, 1),  # the sound's last write dropped
+                 ([1, 3, 6], {**self.HIN, **self.OFF}, 0),  # the sound on may not have come
+                 ([1, 3, 6], {**self.HIN, **self.ON}, 0),
+                 ([1, 3, 6], {**self.ENG, **self.OFF}, 1),
+                 ([1, 3], self.ENG, 0),  # the road never got past the settings' first step
+                 ([1, 3], self.HIN, 0),
+                 ([1, 3], {}, 1),  # English was chosen and the log went on
+                 ([1], {}, 0),
+                 ([], {}, 0)]
+        for met, store, faults in cases:
+            found = road_faults(store, marks, met)
+            self.assertEqual(len(found), faults, f"{met} {store}: {found}")
+
+
 class FrameLogTest(unittest.TestCase):
     LOG = """stage 1024.000 768.000
 0.0167 1.500 Home
@@ -83,8 +121,11 @@ end 0.0333 until
         finally:
             os.remove(f.name)
 
-    def test_buttons_and_alerts_are_not_frames(self):
-        log = self.read(self.LOG)
+    def test_buttons_alerts_and_waits_are_not_frames(self):
+        log = self.read(self.LOG + "waited 7 Home 2.5000\n")
+        self.assertEqual(log.waits, [(7, "Home", 2.5, 0.0333)])
+        self.assertEqual(log.met(7), 0.0333)
+        self.assertIsNone(log.met(8))
         self.assertEqual([label for _, _, label in log.frames], ["Home", "Home"])
         self.assertEqual(log.buttons["home-settings-btn-ui"], (970, 10, 40, 45))
         self.assertEqual(log.alerts[0].message, "Two words")
