@@ -16,6 +16,11 @@ std::shared_mutex& DecodedSound::mixerLock() {
     return lock;
 }
 
+std::mutex& DecodedSound::loadLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 void DecodedSound::setMixerOpen(bool open) {
     mixerOpen = open;
 }
@@ -29,7 +34,10 @@ DecodedSound DecodedSound::decode(const std::string& path) {
     }
     std::shared_lock lock(mixerLock());
     if (!mixerOpen) return sound;
-    sound.chunk_ = Mix_LoadWAV(path.c_str());
+    {
+        std::lock_guard load(loadLock());
+        sound.chunk_ = Mix_LoadWAV(path.c_str());
+    }
     // The mixer's error text is kept per thread, so it is read here.
     if (!sound.chunk_) sound.warning_ = "sound \"" + path + "\" does not decode: " + Mix_GetError();
     return sound;

@@ -1,4 +1,5 @@
 #pragma once
+#include <mutex>
 #include <shared_mutex>
 #include <string>
 
@@ -25,6 +26,10 @@ public:
     static std::shared_mutex& mixerLock();
     // Whether the mixer is open; set under the exclusive lock.
     static void setMixerOpen(bool open);
+    // Held around every file the mixer opens (sounds and music): it sets up its decoders on
+    // the first file of each kind, in lists with no lock of their own (a garbled file, taken
+    // for another kind, had two workers set one up at once: a double free).
+    static std::mutex& loadLock();
 
 private:
     Mix_Chunk* chunk_ = nullptr;

@@ -262,7 +262,12 @@ bool SoundSystem::openMusic(const std::string& path) {
     if (!impl_->open) return false;
     stopMusic();
     if (impl_->music) Mix_FreeMusic(impl_->music);
-    impl_->music = impl_->virtualMode ? nullptr : Mix_LoadMUS(path.c_str());
+    if (impl_->virtualMode) {
+        impl_->music = nullptr;
+    } else {
+        std::lock_guard load(DecodedSound::loadLock());
+        impl_->music = Mix_LoadMUS(path.c_str());
+    }
     impl_->musicPath = path;
     if (!impl_->virtualMode && !impl_->music) {
         std::cerr << "warning: music \"" << path << "\" does not open: " << Mix_GetError() << "\n";

@@ -12,12 +12,14 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <vector>
 
 using namespace display;
@@ -234,6 +236,33 @@ TEST_F(AssetManagerTest, SoundsByFileNameAndPurgeReleasesEverything) {
     EXPECT_EQ(am.getSound("click"), nullptr);
     EXPECT_EQ(am.getObject("data"), nullptr);
     EXPECT_TRUE(weak.expired());
+}
+
+// The mixer sets up its decoder for a kind of file on the first such file; garbled sounds,
+// taken for another kind, decode side by side on the workers. The mixer keeps its decoders
+// over a close, so each round also quits it, for the set-up to happen again.
+TEST_F(AssetManagerTest, GarbledSoundsDecodeSideBySideOnAFreshMixer) {
+    std::mt19937 rng(42);
+    for (int i = 0; i < 8; ++i) {
+        std::string bytes(2048, '\0');
+        for (auto& c : bytes)
+            c = char(rng());
+        writeText(path("sfx/garbled" + std::to_string(i) + ".mp3"), bytes);
+    }
+    writeWav(path("sfx/click.wav"));
+    struct Workers {
+        Workers() { DecodePool::ref().setThreads(4); }
+        ~Workers() { DecodePool::ref().setThreads(2); }
+    } workers;
+    for (int round = 0; round < 40; ++round) {
+        runtime::SoundSystem::resetForTests();
+        Mix_Quit();
+        if (!runtime::SoundSystem::ref().isOpen()) GTEST_SKIP() << "no audio device";
+        AssetManager am;
+        am.enqueue(path("sfx"));
+        load(am);
+        ASSERT_EQ(am.getSoundNames(), std::vector<std::string>{"click"}) << "round " << round;
+    }
 }
 
 TEST_F(AssetManagerTest, PurgeDuringLoadStopsIt) {
